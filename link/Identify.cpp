@@ -1,7 +1,6 @@
-// Finding the devices on the link: the chips' identify protocol on a daisy
-// chain, a register test and the serial number on a single device.
+#include "link/Identify.h"
 
-#include "link/ChipLink.h"
+#include "link/AnswerFrames.h"
 
 namespace kvb::link {
 
@@ -15,127 +14,132 @@ constexpr int kMaxPasses = 3;
 constexpr int kMaxTries = 3;
 constexpr int kMaxChainDevices = 14;
 constexpr int kSettleMs = 50;
+constexpr const char* kDaisyChain = "IdentifyDaisyChain";
 
 }  // namespace
 
-std::optional<ChipLink::AnswerFrame> ChipLink::identifyExchange(int chain, uint8_t dev, uint8_t adr,
-                                                                int16_t dat)
+std::optional<AnswerFrame> DeviceIdentification::identifyExchange(int chain, uint8_t dev,
+                                                                  uint8_t adr, int16_t dat)
 {
-    ExchangeScope exchange(*this);
+    ChipLink::ExchangeScope exchange(link_);
     ChipMessage message(dev, kCommandPage, adr, dat, static_cast<int16_t>(chain));
-    if (!SendReceivePipe(message) || RxLength < 5)
+    if (!link_.SendReceivePipe(message))
         return std::nullopt;
-    AnswerFrame frame;
     // A frame that fails its CRC says nothing about the chain: it counts as
     // no answer. Identification reads its answers itself, so such a frame
     // is no communication error of the link.
-    if (!DecodeDaisyChainResponse(frame.dev, frame.cat, frame.adr, frame.dat,
-                                  answerBytes().first(4)))
-        return std::nullopt;
-    return frame;
+    return firstDaisyFrame(link_.answerBytes());
 }
 
-bool ChipLink::IdentifyDaisyChain(int chain)
+namespace {
+
+bool isAck(const std::optional<AnswerFrame>& answer)
 {
-    const std::string me = "IdentifyDaisyChain";
-    if (chain != 0 && chain != 1) {
-        AddToEvbLog(me + ": unknown device specified.");
-        return false;
-    }
-    const std::string& name = partName(chain);
-    int16_t& count = countOf(chain);
-    auto isAck = [](const std::optional<AnswerFrame>& a) {
-        return a && a->cat == kCommandPage && RegisterIndex(a->cat, a->adr) == kAckRegister;
-    };
-    auto reset = [&] {
-        AddToEvbLog(me + ": Sending RESET command to " + name);
-        identifyExchange(chain, 1, kResetAddress, 0);
-    };
+    return answer && answer->cat == kCommandPage && answer->reg() == kAckRegister;
+}
 
-    for (int pass = 0;; ++pass) {
-        if (pass == kMaxPasses) {
-            AddToEvbLog(me + ": " + name + " responded incorrectly to Identify command");
+}  // namespace
+
+void DeviceIdentification::reset(int chain, const std::string& name)
+{
+    log(std::string(kDaisyChain) + ": Sending RESET command to " + name);
+    identifyExchange(chain, 1, kResetAddress, 0);
+}
+
+bool DeviceIdentification::bottomAcknowledges(int chain, const std::string& name)
+{
+    for (int attempt = 1;; ++attempt) {
+        log(std::string(kDaisyChain) + ": Sending Identify command to " + name);
+        if (isAck(identifyExchange(chain, 0, kIdentifyAddress, 0)))
+            return true;
+        if (attempt == kMaxTries)
             return false;
-        }
+        link_.TimerDelay(kSettleMs);
+        reset(chain, name);
+        link_.TimerDelay(kSettleMs);
+    }
+}
+
+bool DeviceIdentification::numberDevices(int chain, const std::string& name, int16_t& count)
+{
+    for (int n = 2; n <= kMaxChainDevices; ++n) {
+        log(std::string(kDaisyChain) + ": Sending Identify Device " + std::to_string(n) +
+            " command to " + name);
+        auto answer = identifyExchange(chain, 0, kIdentifyAddress, static_cast<int16_t>(n));
+        if (!answer)
+            return false;
+        if (answer->cat != kCommandPage || answer->adr != kIdentifyAddress)
+            continue;
+        if (!(answer->dat & 0x2000))
+            return false;  // no device above, yet none said it was the top one
+        count = static_cast<int16_t>(n);
+        if (!(answer->dat & 0x1000))
+            return true;  // the top device
+    }
+    return true;
+}
+
+DeviceIdentification::Result DeviceIdentification::identifyDaisyChain(int chain)
+{
+    const std::string me = kDaisyChain;
+    if (chain != 0 && chain != 1) {
+        log(me + ": unknown device specified.");
+        return {};
+    }
+    const std::string& name = link_.partName(chain);
+    Result result;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
         if (pass > 0) {
-            reset();
-            TimerDelay(kSettleMs);
+            reset(chain, name);
+            link_.TimerDelay(kSettleMs);
         }
-
-        for (int attempt = 1;; ++attempt) {
-            AddToEvbLog(me + ": Sending Identify command to " + name);
-            if (isAck(identifyExchange(chain, 0, kIdentifyAddress, 0)))
-                break;
-            if (attempt == kMaxTries) {
-                AddToEvbLog(me + ": " + name + " did not respond with ACK");
-                return false;
-            }
-            TimerDelay(kSettleMs);
-            reset();
-            TimerDelay(kSettleMs);
+        if (!bottomAcknowledges(chain, name)) {
+            log(me + ": " + name + " did not respond with ACK");
+            return result;
         }
-
         // The bottom device answered; number the others upwards until the
         // top device reports itself. The count follows every device found,
         // so a chain that breaks off keeps what its last pass reached.
-        count = 1;
-        int found = 1;
-        bool broken = false;
-        for (int n = 2; n <= kMaxChainDevices; ++n) {
-            AddToEvbLog(me + ": Sending Identify Device " + std::to_string(n) + " command to " +
-                        name);
-            auto answer = identifyExchange(chain, 0, kIdentifyAddress, static_cast<int16_t>(n));
-            if (!answer) {
-                broken = true;
-                break;
-            }
-            if (answer->cat != kCommandPage || answer->adr != kIdentifyAddress)
-                continue;
-            const bool more = answer->dat & 0x2000;
-            const bool middle = answer->dat & 0x1000;
-            if (!more) {
-                broken = true;
-                break;
-            }
-            found = n;
-            count = static_cast<int16_t>(n);
-            if (!middle)
-                break;  // the top device
+        int16_t& count = result.count.emplace(1);
+        if (numberDevices(chain, name, count) &&
+            isAck(identifyExchange(chain, 0, kIdentifyAddress, kIdentifyCompleted))) {
+            log(me + ": Found " + std::to_string(count) + " " + name + " devices");
+            result.found = true;
+            return result;
         }
-        if (broken || !isAck(identifyExchange(chain, 0, kIdentifyAddress, kIdentifyCompleted)))
-            continue;
-        AddToEvbLog(me + ": Found " + std::to_string(found) + " " + name + " devices");
-        return true;
     }
+    log(me + ": " + name + " responded incorrectly to Identify command");
+    return result;
 }
 
-bool ChipLink::singleExchange(ChipMessage& message, const std::string& name)
+bool DeviceIdentification::singleExchange(ChipMessage& message, const std::string& name)
 {
-    if (SendReceivePipe(message) && RxLength >= 5)
+    if (link_.SendReceivePipe(message) && link_.answered())
         return true;
-    AddToEvbLog("IdentifyNonDaisyChain: " + name + " pipe communication error");
-    LogPipeError();
+    log("IdentifyNonDaisyChain: " + name + " pipe communication error");
+    link_.log.LogPipeError();
     return false;
 }
 
-bool ChipLink::IdentifyNonDaisyChain(int deviceType)
+DeviceIdentification::Result DeviceIdentification::identifyNonDaisyChain(int deviceType)
 {
     const std::string me = "IdentifyNonDaisyChain";
     if (deviceType != 0 && deviceType != 1) {
-        AddToEvbLog(me + ": unknown device specified.");
-        return false;
+        log(me + ": unknown device specified.");
+        return {};
     }
-    const std::string& name = partName(deviceType);
+    const std::string& name = link_.partName(deviceType);
     const auto type = static_cast<int16_t>(deviceType);
     constexpr uint8_t page = 2, userRegister = 0x16, serialLow = 0x1B, serialHigh = 0x1C;
     const uint8_t writePage = page | kWriteFlag;
 
-    AddToEvbLog(me + ": Testing " + name + " user register.");
+    log(me + ": Testing " + name + " user register.");
     ChipMessage saved(0, page, userRegister, 0, type);
     if (!singleExchange(saved, name))
-        return false;
+        return {};
     // The answer's value reaches the message only for a readable register.
-    const bool haveSaved = readable(deviceType, RegisterIndex(page, userRegister));
+    const bool haveSaved =
+        link_.definitions.readable(deviceType, RegisterIndex(page, userRegister));
 
     ChipMessage pattern(0, writePage, userRegister, static_cast<int16_t>(kTestPattern), type);
     ChipMessage check(0, page, userRegister, 0, type);
@@ -146,26 +150,48 @@ bool ChipLink::IdentifyNonDaisyChain(int deviceType)
     if (haveSaved) {
         ChipMessage restore(0, writePage, userRegister, static_cast<int16_t>(saved.dat & 0x3FFF), type);
         if (!singleExchange(restore, name))
-            return false;
+            return {};
     }
     if (!exchanged)
-        return false;
+        return {};
     if (!present) {
-        AddToEvbLog(me + ": " + name + " not found");
-        return false;
+        log(me + ": " + name + " not found");
+        return {};
     }
 
-    AddToEvbLog(me + ": Reading 28-bit " + name + " serial number.");
+    log(me + ": Reading 28-bit " + name + " serial number.");
     ChipMessage low(0, page, serialLow, 0, type);
     if (!singleExchange(low, name))
-        return false;
+        return {};
     ChipMessage high(0, page, serialHigh, 0, type);
     if (!singleExchange(high, name))
-        return false;
+        return {};
     const long long serial = static_cast<long long>(high.dat & 0x3FFF) * 16384 + (low.dat & 0x3FFF);
-    AddToEvbLog(me + ": Found " + name + "serial number = " + HexPrefixed(serial, 8));
-    countOf(deviceType) = 1;
-    return true;
+    log(me + ": Found " + name + "serial number = " + HexPrefixed(serial, 8));
+    return {true, 1};
+}
+
+// --- The link takes what identification found -------------------------------
+
+bool ChipLink::takeCount(int type, bool found, std::optional<int16_t> count)
+{
+    if (count)
+        (type == 0 ? deviceCount1_ : deviceCount2_) = *count;
+    return found;
+}
+
+bool ChipLink::IdentifyDaisyChain(int chain)
+{
+    const DeviceIdentification::Result result =
+        DeviceIdentification(*this).identifyDaisyChain(chain);
+    return takeCount(chain, result.found, result.count);
+}
+
+bool ChipLink::IdentifyNonDaisyChain(int deviceType)
+{
+    const DeviceIdentification::Result result =
+        DeviceIdentification(*this).identifyNonDaisyChain(deviceType);
+    return takeCount(deviceType, result.found, result.count);
 }
 
 }  // namespace kvb::link
