@@ -124,9 +124,11 @@ std::string QtFileDialogs::saveFile(const FileDialogRequest& request)
 
 void QtProgramEnd::quit()
 {
-    // Queued, so that the handler that asked for the end returns first; quit()
-    // before the event loop runs would be lost, exit code 0 either way.
-    QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+    // Queued, so that the handler that asked for the end returns first; an
+    // exit before the event loop runs would be lost. exit() leaves the event
+    // loop without asking the windows: quit() would offer each a close, and
+    // a log window that only hides on a close would cancel the end.
+    QTimer::singleShot(0, qApp, [] { QApplication::exit(0); });
 }
 
 std::string QtFormatter::monthName(int month)

@@ -3,6 +3,7 @@
 
 #include "app/AppContext.h"
 #include "app/ui/MainKvb71853.h"
+#include "app/ui/QtServices.h"
 #include "data/ui/FrmCharting.h"
 #include "support/SimulatedChain.h"
 #include "support/ui/WindowControls.h"
@@ -729,4 +730,41 @@ TEST_F(MainWindow, ReadAllRegsStandsOnEveryRegisterTabAndSendsNothing)
     context.link.attachView(nullptr);  // the catcher goes with the test
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].rfind("Reading all device registers:", 0), 0u);
+}
+
+// Quit, with the chart and both log windows open (the log windows only hide
+// when their own close is asked for), ends the program: the event loop
+// returns at once, and the traffic log has its stop line.
+TEST(MainWindowQuit, EndsTheProgramWhateverWindowIsOpen)
+{
+    test::TestServices t;
+    ui::QtProgramEnd programEnd;
+    Services services{t.prompter, t.pump, t.clock, t.files, programEnd, t.format};
+    test::SimulatedChain sim{t};
+    AppContext context{services, sim.usb};
+    context.transport.InitUsbHidConnection();
+    ui::MainKvb71853 main(context);
+    main.show();
+    const std::string path = ::testing::TempDir() + "quit_log_" + std::to_string(::getpid()) + ".txt";
+    t.files.saveAnswers = {path};
+    test::Control<QPushButton>(&main, "cmdLogToFile")->click();
+    sim.chain->setDevices(0, 2);
+    test::ConfigureManually(&main, true, 0, 2);
+    test::Control<QPushButton>(&main, "cmdShowChart")->click();
+    sim.chain->raiseFault(0, 2, 0x0001);
+    sim.chain->faults.corruptCrc = 1;
+    context.commands.cbReadAllSetup_Click();
+    context.commands.cbReadAllFaults_Click();
+    ASSERT_TRUE(main.chartWindow().isVisible());
+    ASSERT_TRUE(context.link.log.comErrors.visible());
+    ASSERT_TRUE(context.link.log.faultStatus.visible());
+
+    test::QueueClick(test::Control<QPushButton>(&main, "cbQuit"));
+    QTimer::singleShot(3000, [] { QApplication::exit(99); });
+    EXPECT_EQ(QApplication::exec(), 0) << "the program ran on after Quit";
+    EXPECT_TRUE(programEnd.ending());
+    std::ifstream in(path, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find("\r\n[Logging Stopped: "), std::string::npos);
+    std::filesystem::remove(path);
 }
