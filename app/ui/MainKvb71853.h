@@ -272,7 +272,8 @@ private:
     Lamp* ledPolling = nullptr;
     Lamp* ledUPRStatus = nullptr;
     QScrollArea* rowsScroll = nullptr;
-    FrmManualConfig* frmManualConfig = nullptr;
+    // A window of its own, with no owner: it may go behind this one.
+    std::unique_ptr<FrmManualConfig> frmManualConfig;
     FrmPollOptions* frmPollOptions = nullptr;
 
     std::array<QGroupBox*, 5> mainTabFrames{};  // device status, balance, temps, thresholds, chain

@@ -72,10 +72,10 @@ void MainKvb71853::wireLink()
     frmFaultStatusLog_ =
         std::make_unique<FrmErrorLog>(link.log.faultStatus, link.PartName1, "frmFaultStatusLog");
 
-    frmManualConfig = new FrmManualConfig(this);
+    frmManualConfig = std::make_unique<FrmManualConfig>();
     wireConnection();
-    connect(frmManualConfig, &QDialog::accepted, this, [this] { ManualConfigAccepted(); });
-    connect(frmManualConfig, &QDialog::rejected, this,
+    connect(frmManualConfig.get(), &QDialog::accepted, this, [this] { ManualConfigAccepted(); });
+    connect(frmManualConfig.get(), &QDialog::rejected, this,
             [this] { context_.connection.CancelButton_Click(); });
     connect(cmdConnect, &QPushButton::clicked, this, [this] { cmdConnect_Click(); });
     connect(cmdDisconnect, &QPushButton::clicked, this, [this] { cmdDisconnect_Click(); });

@@ -28,7 +28,14 @@ bool RenderMainWindow(AppContext& context, const std::string& file, int devices,
     MainKvb71853* main = form.mainWindow();
     if (!main)
         return false;
-    auto* dialog = main->findChild<QDialog*>("frmManualConfig");
+    // The configuration dialog is a window of its own.
+    QDialog* dialog = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == "frmManualConfig")
+            dialog = qobject_cast<QDialog*>(top);
+    }
+    if (!dialog)
+        return false;
     dialog->findChild<QRadioButton*>("optDaisyChain_1")->setChecked(true);
     dialog->findChild<QRadioButton*>("optDevices_0")->setChecked(true);
     auto* size = dialog->findChild<QLineEdit*>("txtStackSize");

@@ -95,7 +95,7 @@ TEST_F(EvaluationFlow, ConfiguringAThreeDeviceChainConnectsOnce)
     ui::FrmStartup form(context);
     ui::MainKvb71853* main = powerUp(form);
     ASSERT_NE(main, nullptr);
-    test::ConfigureManually(main, true, 0, 3);
+    test::ConfigureManually(true, 0, 3);
     auto* connect = test::Control<QPushButton>(main, "cmdConnect");
     auto* disconnect = test::Control<QPushButton>(main, "cmdDisconnect");
     auto* devices = test::Control<QComboBox>(main, "cboDeviceNumber");
@@ -133,7 +133,7 @@ TEST_F(EvaluationFlow, ConnectWithNoChipAnsweringKeepsTheBoardOpen)
     ui::FrmStartup form(context);
     ui::MainKvb71853* main = powerUp(form);
     ASSERT_NE(main, nullptr);
-    test::ConfigureManually(main, true, 0, 3);
+    test::ConfigureManually(true, 0, 3);
     EXPECT_EQ(context.link.DeviceCount1, 0);
     EXPECT_TRUE(test::Control<QPushButton>(main, "cmdConnect")->isEnabled());
     EXPECT_FALSE(test::Control<QPushButton>(main, "cmdDisconnect")->isEnabled());

@@ -26,6 +26,8 @@
 #include <QTimer>
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,18 @@ TEST_F(MainWindow, LoadSetsTheDefaultsAndStartsTheConfigurationTimer)
     EXPECT_EQ(control<QRadioButton>("opt53960")->text(), "Status");
     // The file's TITLEBAR line names the program and its version.
     EXPECT_EQ(main->windowTitle().toStdString(), link::TitleBarCaption());
+
+    // The timer shows the configuration dialog without waiting for it, as a
+    // window of its own.
+    QElapsedTimer waited;
+    waited.start();
+    while (control<QTimer>("Timer4")->isActive() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    auto* dialog = test::TopLevel<QDialog>("frmManualConfig");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->parent(), nullptr);
+    dialog->reject();
 }
 
 // The type-1 controls follow PartName2 as each configuration sets it: "NA"
@@ -749,7 +763,7 @@ TEST(MainWindowQuit, EndsTheProgramWhateverWindowIsOpen)
     t.files.saveAnswers = {path};
     test::Control<QPushButton>(&main, "cmdLogToFile")->click();
     sim.chain->setDevices(0, 2);
-    test::ConfigureManually(&main, true, 0, 2);
+    test::ConfigureManually(true, 0, 2);
     test::Control<QPushButton>(&main, "cmdShowChart")->click();
     sim.chain->raiseFault(0, 2, 0x0001);
     sim.chain->faults.corruptCrc = 1;

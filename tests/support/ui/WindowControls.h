@@ -32,6 +32,24 @@ T* Control(const QObject* window, const QString& name)
     return found;
 }
 
+// The one top-level window named `name` (a window of its own, with no
+// owner). None, or more than one, throws.
+template <typename T = QWidget>
+T* TopLevel(const QString& name)
+{
+    T* found = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() != name)
+            continue;
+        if (found)
+            throw std::logic_error("more than one window named " + name.toStdString());
+        found = qobject_cast<T*>(top);
+    }
+    if (!found)
+        throw std::logic_error("no window named " + name.toStdString());
+    return found;
+}
+
 // The user's choice of `entry` in a combo box: selected, then activated.
 inline void Choose(QComboBox* combo, int entry)
 {
@@ -57,10 +75,9 @@ inline void SelectTab(const QObject* window, const QString& name)
 // configuration dialog and accepts: a daisy chain or a single device, the
 // devices entry (0 the first type only, 1 the second type only, 2 both) and
 // the stack size, typed into its box.
-inline void ConfigureManually(const QObject* window, bool daisyChain, int devicesEntry,
-                              int stackSize)
+inline void ConfigureManually(bool daisyChain, int devicesEntry, int stackSize)
 {
-    auto* dialog = Control<QDialog>(window, "frmManualConfig");
+    auto* dialog = TopLevel<QDialog>("frmManualConfig");
     Control<QRadioButton>(dialog, daisyChain ? "optDaisyChain_1" : "optDaisyChain_0")
         ->setChecked(true);
     Control<QRadioButton>(dialog, QString("optDevices_%1").arg(devicesEntry))->setChecked(true);
@@ -84,7 +101,7 @@ protected:
     void selectTab(const QString& name) const { SelectTab(driven_, name); }
     void configure(bool daisyChain, int devicesEntry, int stackSize) const
     {
-        ConfigureManually(driven_, daisyChain, devicesEntry, stackSize);
+        ConfigureManually(daisyChain, devicesEntry, stackSize);
     }
 
 private:
