@@ -8,9 +8,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
 
 #include <functional>
@@ -37,6 +39,36 @@ inline QLabel* makeLabel(QWidget* parent, const QString& name, const QString& te
 {
     return Named<QLabel>(parent, name, text);
 }
+
+// A one-line label that takes the room its layout gives it and never asks
+// for more: a text that does not fit is cut with an ellipsis, and the whole
+// text is its tool tip. text() is always the whole text.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override
+    {
+        const QSize full = QLabel::minimumSizeHint();
+        return {fontMetrics().horizontalAdvance(QStringLiteral("W...")), full.height()};
+    }
+    void setWholeText(const QString& text)
+    {
+        if (QLabel::text() == text)
+            return;
+        setText(text);
+        setToolTip(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+        style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(),
+                              isEnabled(), shown, foregroundRole());
+    }
+};
 
 inline QLineEdit* makeEdit(QWidget* parent, const QString& name, const QString& text, int width = 40)
 {

@@ -151,7 +151,9 @@ void FrmMainF340::paintLamp(QLabel* lamp, Lamp colour)
 QWidget* FrmMainF340::buildTopBar()
 {
     auto* bar = new QWidget(this);
-    auto* layout = new QHBoxLayout(bar);
+    auto* rows = new QVBoxLayout(bar);
+    auto* layout = new QHBoxLayout;
+    rows->addLayout(layout);
     auto* fraEVBinstance = makeFrame(bar, "fraEVBinstance", "Evaluation Board Instance");
     auto* instanceLayout = new QHBoxLayout(fraEVBinstance);
     cboEVBinstance_ = new QComboBox(fraEVBinstance);
@@ -174,12 +176,19 @@ QWidget* FrmMainF340::buildTopBar()
     }));
     layout->addWidget(makeButton(bar, "cmdFirmwareVersion", "Firmware Version",
                                  [this] { panel_.readFirmwareVersion(); }));
-    lblFirmwareVersion_ = makeLabel(bar, "lblFirmwareVersion", "");
-    txtFirmwareVersion_ = makeEdit(bar, "txtFirmwareVersion", "", 260);
-    layout->addWidget(lblFirmwareVersion_);
-    layout->addWidget(txtFirmwareVersion_);
     layout->addStretch(1);
     layout->addWidget(makeButton(bar, "cmdQuit", "Quit", [this] { close(); }));
+
+    // The version text and its copy share a row of their own: whatever a
+    // read puts in them, the window keeps its width (a text longer than the
+    // room is cut, whole in the label's tool tip).
+    auto* version = new QHBoxLayout;
+    rows->addLayout(version);
+    lblFirmwareVersion_ = Named<ElidedLabel>(bar, "lblFirmwareVersion", QString());
+    txtFirmwareVersion_ = Named<QLineEdit>(bar, "txtFirmwareVersion", QString());
+    txtFirmwareVersion_->setMinimumWidth(40);
+    version->addWidget(lblFirmwareVersion_, 1);
+    version->addWidget(txtFirmwareVersion_, 1);
     return bar;
 }
 

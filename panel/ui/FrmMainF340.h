@@ -38,6 +38,7 @@ enum class Lamp;
 namespace kvb::ui {
 
 class KeyFilter;
+class ElidedLabel;
 
 class FrmMainF340 : public QMainWindow {
     Q_OBJECT
@@ -129,7 +130,7 @@ private:
     // Board instance, LEDs, firmware.
     QComboBox* cboEVBinstance_ = nullptr;
     std::array<QCheckBox*, 2> chkLED_{};
-    QLabel* lblFirmwareVersion_ = nullptr;
+    ElidedLabel* lblFirmwareVersion_ = nullptr;
     QLineEdit* txtFirmwareVersion_ = nullptr;
 
     // Grid.

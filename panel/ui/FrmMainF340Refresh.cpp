@@ -53,7 +53,7 @@ void FrmMainF340::refresh()
     setCombo(cboEVBinstance_, panel_.selectedInstance);
     for (int i = 0; i < 2; ++i)
         setCheck(chkLED_[i], panel_.leds[i]);
-    setLabel(lblFirmwareVersion_, panel_.firmwareVersion);
+    lblFirmwareVersion_->setWholeText(qs(panel_.firmwareVersion));
     setEdit(txtFirmwareVersion_, panel_.firmwareVersionCopy);
 
     refreshGrid();

@@ -37,6 +37,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -739,6 +740,25 @@ TEST_F(Layout, BoardPanelOnEveryTab)
     const QSize own = panel.sizeHint();
     test::Control<QPushButton>(startup.get(), "Command1")->click();  // "Show HID"
     CheckOpening(&panel, own, "board panel");
+    // The longest version text a read can give, with the widest month name
+    // of any language, is shown whole and leaves the window's width alone.
+    auto* version = test::Control<QLabel>(&panel, "lblFirmwareVersion");
+    QString month;
+    for (const QLocale& l : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                     QLocale::AnyTerritory)) {
+        for (int m = 1; m <= 12; ++m) {
+            const QString name = l.standaloneMonthName(m, QLocale::LongFormat);
+            if (version->fontMetrics().horizontalAdvance(name) >
+                version->fontMetrics().horizontalAdvance(month))
+                month = name;
+        }
+    }
+    const int width = panel.width();
+    sim.board->firmware = {255, 255, 0xFF, 0xFF, 9, 255};
+    t.format.months.assign(12, month.toStdString());
+    test::Control<QPushButton>(&panel, "cmdFirmwareVersion")->click();
+    EXPECT_EQ(version->text(), "Firmware Version 255.255 - 65535/" + month + "/255");
+    EXPECT_EQ(panel.width(), width);
     auto* tabs = panel.findChild<QTabWidget*>("SSTab1");
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
