@@ -43,9 +43,11 @@ public:
 
     // Fits `count` devices (0..14) of a device type; values start plausible.
     void setDevices(int type, int count);
-    // What the program's simulated board carries: three type-0 and two
-    // type-1 devices, so that every control can be tried.
-    static constexpr std::array<int, 2> kDefaultDevices{3, 2};
+    // What the program's simulated board carries: three devices of each
+    // type, so that every control can be tried and a configuration that
+    // names both types with one stack size (as the configuration dialog
+    // does) finds every device it names.
+    static constexpr std::array<int, 2> kDefaultDevices{3, 3};
     void fitDefaultDevices()
     {
         setDevices(0, kDefaultDevices[0]);

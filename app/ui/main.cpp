@@ -61,7 +61,7 @@ int main(int argc, char* argv[])
 
     kvb::AppContext context(services.services, *backend);
     context.programFolder = QCoreApplication::applicationDirPath().toStdString();
-    // The simulated board carries three type-0 and two type-1 devices that
+    // The simulated board carries three devices of each type that
     // know the registers of the shipped register-definition file.
     std::unique_ptr<kvb::sim::SimChipChain> simChain;
     if (simBoard) {

@@ -177,12 +177,27 @@ TEST_F(MainWindow, DaisyChainWithBothTypesShowsTheTypeOneControls)
 
 TEST_F(MainWindow, TheProgramsSimulatedChainConnectsWhatTheConfigurationNames)
 {
+    // Both roads to a connection with "KVB53960 and KVB53961" and the
+    // README's stack size of 3 find every device they then address: the
+    // dialog's OK identifies them, the menu takes the dialog's one stack
+    // size for both types.
     chain->fitDefaultDevices();
+    const auto everyDeviceAnswers = [&](const char* road) {
+        EXPECT_EQ(context.link.DeviceCount1, 3) << road;
+        EXPECT_EQ(context.link.DeviceCount2, 3) << road;
+        EXPECT_FALSE(control("opt53961")->isHidden()) << road;
+        context.commands.cbReadAllVolts_Click();
+        context.commands.cbReadAllFaults_Click();
+        EXPECT_EQ(context.link.log.comErrors.lineCount(), 0) << road;
+        const QString log = control<QPlainTextEdit>("txtLog")->toPlainText();
+        EXPECT_EQ(log.indexOf("did not respond"), -1) << road;
+        EXPECT_EQ(log.indexOf("No Response"), -1) << road;
+    };
     configure(true, 2, 3);  // "KVB53960 and KVB53961"
-    EXPECT_EQ(context.link.DeviceCount1, 3);
-    EXPECT_EQ(context.link.DeviceCount2, 2);
-    EXPECT_FALSE(control("opt53961")->isHidden());
-    EXPECT_EQ(control<QPlainTextEdit>("txtLog")->toPlainText().indexOf("did not respond"), -1);
+    everyDeviceAnswers("OK");
+    EXPECT_TRUE(test::WhileModal([&] { control<QAction>("mnuManualConfig")->trigger(); },
+                                 [](QWidget*) { test::ConfigureManually(true, 2, 3); }));
+    everyDeviceAnswers("menu");
 
     // "KVB71853 only": the type-1 devices on the chain are left alone.
     const size_t before = chain->received.size();

@@ -109,7 +109,7 @@ private:
 };
 
 // Runs `open`; when it shows a modal window, runs `inside` on it and closes
-// it (rejects a dialog). True when one came up. The window is looked for
+// it (rejects a dialog) unless `inside` did. True when one came up. The window is looked for
 // until it is up, as the handler may let events run before it shows it; it
 // is closed only from inside its own event loop, as one closed while it is
 // still being shown would never end its loop.
@@ -128,6 +128,8 @@ inline bool WhileModal(const std::function<void()>& open,
         seen = true;
         if (inside)
             inside(dialog);
+        if (!dialog->isVisible())
+            return;  // `inside` closed it
         if (auto* d = qobject_cast<QDialog*>(dialog))
             d->reject();
         else
