@@ -51,10 +51,11 @@ void InstrumentPanel::cmdloadInstConfig_Click()
 void InstrumentPanel::Read_Instrument_FIle(const std::string& path)
 {
     lblInstConfigFIle = path;
-    // A folder opens as a stream that reads nothing: it is a file that
-    // cannot be opened, and the grid keeps its rows.
+    // Only a plain file is read. Anything else is a file that cannot be
+    // opened, and the grid keeps its rows: a folder reads nothing, a pipe's
+    // open waits for a writer, a device may never end.
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    if (!std::filesystem::is_regular_file(path, error))
         return;
     std::ifstream in(path, std::ios::binary);
     if (!in)

@@ -56,15 +56,15 @@ std::string DataLogging::open(Kind& kind, const char* operation)
         tellInUse(chosen);
         return {};
     }
-    if (IsRegularFile(chosen)) {
-        // Only a plain file is replaced; anything else (a device, a pipe) is
-        // opened as it is and never deleted.
-        std::remove(chosen.c_str());
-        services_.pump.yield();
-    }
+    // An existing plain file is replaced by an empty one in place: locked
+    // first, then emptied, so no other copy of the program comes in between.
+    // Anything else (a device, a pipe) is written as it is.
+    const bool replacing = IsRegularFile(chosen);
     kind.file.close();
     switch (kind.file.open(chosen)) {
     case WrittenFile::Opened::Yes:
+        if (replacing)
+            services_.pump.yield();  // once the file is ours
         return chosen;
     case WrittenFile::Opened::InUse:
         tellInUse(chosen);

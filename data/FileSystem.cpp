@@ -41,41 +41,86 @@ bool FolderExists(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+// Whether a refused lock names another holder. Only a lock someone else
+// holds (EWOULDBLOCK) does; a file system without locks (ENOLCK) or one that
+// grants a lock only on a file open for writing (EBADF, as NFS does for an
+// exclusive one) tells nothing about other holders.
+bool HeldElsewhere(int lockResult)
+{
+    return lockResult != 0 && errno == EWOULDBLOCK;
+}
+
+// Whether another holder keeps a record lock on some part of the file, as
+// programs that lock with fcntl take one. Asked through an open-file-
+// description lock, which meets every other holder's record lock and leaves
+// this program's own locks alone; a file system that cannot answer tells
+// nothing.
+bool RecordLocked(int fd)
+{
+    struct flock range{};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+}
+
+bool IsRegular(int fd)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 bool IsFileInUse(const std::string& path)
 {
     if (!FileExists(path))
         return false;
     if (FolderExists(path))
         return true;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a plain file is held by locks. A device, a pipe or a socket is
+    // left to the opening itself, and is not opened here: a pipe's open
+    // would wait for its other end.
+    if (!IsRegularFile(path))
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return true;
-    bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    // A shared lock can be asked for on a read-only descriptor everywhere,
+    // and still meets a writer's exclusive one.
+    const bool held =
+        IsRegular(fd) && (HeldElsewhere(::flock(fd, LOCK_SH | LOCK_NB)) || RecordLocked(fd));
     ::close(fd);
-    return locked;
+    return held;
 }
 
 WrittenFile::Opened WrittenFile::open(const std::string& path)
 {
     close();
     error_ = 0;
-    // Emptied only once the lock is ours: a file someone else holds keeps
-    // every byte.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // Opened without waiting, and written so (a pipe nobody reads fails at
+    // once, one whose reader stops fails a write), and without emptying: a
+    // file someone else holds keeps every byte. Emptied only once its lock
+    // is ours, so that no other writer comes in between.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         error_ = errno ? errno : EIO;
         return Opened::Failed;
     }
-    // A file system without flock leaves the file unlocked but writable.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        ::close(fd);
-        return Opened::InUse;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-        error_ = errno ? errno : EIO;
-        ::close(fd);
-        return Opened::Failed;
+    // A device, a pipe or a socket is written as it is: never locked (its
+    // locks are shared with every other user of the device) nor emptied.
+    if (IsRegular(fd)) {
+        if (HeldElsewhere(::flock(fd, LOCK_EX | LOCK_NB)) || RecordLocked(fd)) {
+            ::close(fd);
+            return Opened::InUse;
+        }
+        if (::ftruncate(fd, 0) != 0) {
+            error_ = errno ? errno : EIO;
+            ::close(fd);
+            return Opened::Failed;
+        }
     }
     file_ = ::fdopen(fd, "wb");
     if (!file_) {

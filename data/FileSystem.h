@@ -13,14 +13,17 @@ bool FileExists(const std::string& path);
 bool IsRegularFile(const std::string& path);
 // True when the path names an existing folder.
 bool FolderExists(const std::string& path);
-// True when the file exists and cannot be taken for exclusive use: it cannot
-// be opened, someone holds a lock on it (another program, another copy of
-// this one, or this program's own open `WrittenFile`), or it is a folder.
+// True when the path is a folder, or a plain file that cannot be opened for
+// reading or that someone else holds: a flock lock (another program, another
+// copy of this one, or this program's own open `WrittenFile`) or a record
+// lock of another program. A file held open without any lock cannot be
+// told. A device, a pipe or a socket is never in use (nor opened here).
 bool IsFileInUse(const std::string& path);
 
-// A file this program writes, created empty and held under an exclusive
+// A file this program writes. A plain file is held under an exclusive flock
 // lock for as long as it is open: `IsFileInUse` then finds it in use, here
-// and in any other copy of the program, so nothing replaces it meanwhile.
+// and in any other copy of the program, so nothing replaces it meanwhile. A
+// device or a pipe is written as it is, unlocked.
 class WrittenFile {
 public:
     enum class Opened { Yes, InUse, Failed };
@@ -30,8 +33,10 @@ public:
     WrittenFile& operator=(const WrittenFile&) = delete;
     ~WrittenFile() { close(); }
 
-    // Opens the path for writing, emptied. InUse when someone took its lock
-    // first; Failed (with `error()`) when it cannot be opened.
+    // Opens the path for writing, never waiting (a pipe nobody reads
+    // fails). A plain file is locked, then emptied, in that order: InUse
+    // (and left untouched) when someone else holds it; Failed (with
+    // `error()`) when it cannot be opened or emptied.
     Opened open(const std::string& path);
     // Buffered; false after a failure, with `error()`.
     bool write(const std::string& bytes);

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kvb;
@@ -115,5 +119,23 @@ TEST_F(InstrumentFileTest, AFolderChosenAsTheFileKeepsTheRowsRead)
     EXPECT_EQ(panel.Grid1[19][3], "Unit 19, bay");
     EXPECT_EQ(panel.smus.panels[0].txtVIAddress, "4");
     EXPECT_EQ(panel.voltmeters.panels[8].frDVMSet, "VM# 9 Unit 19, bay");
+    EXPECT_TRUE(t.prompter.asked.empty());
+}
+
+TEST_F(InstrumentFileTest, APipeChosenAsTheFileReturnsAtOnceAndChangesNothing)
+{
+    panel.Grid1[0][0] = "kept";
+    const std::string fifo = write("") + ".fifo";
+    paths.push_back(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] { panel.Read_Instrument_FIle(fifo); });
+    const bool prompt = read.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    if (!prompt) {  // free a reader waiting for a writer: one comes and goes
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+        read.wait();
+    }
+    EXPECT_TRUE(prompt);
+    EXPECT_EQ(panel.lblInstConfigFIle, fifo);
+    EXPECT_EQ(panel.Grid1[0][0], "kept");
     EXPECT_TRUE(t.prompter.asked.empty());
 }

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <csignal>
+#include <future>
 #include <sstream>
-#include <sys/file.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kvb;
@@ -17,6 +22,34 @@ using namespace kvb::data;
 namespace fs = std::filesystem;
 
 namespace {
+
+// How the file system answers flock, played here for the whole test binary:
+// NFS grants an exclusive lock only on a descriptor open for writing (EBADF
+// otherwise); a file system without locks refuses every one (ENOLCK).
+enum class Locks { Local, ExclusiveOnlyForWriters, None };
+Locks fileSystemLocks = Locks::Local;
+
+}  // namespace
+
+extern "C" int flock(int fd, int operation) noexcept
+{
+    if (fileSystemLocks == Locks::None ||
+        (fileSystemLocks == Locks::ExclusiveOnlyForWriters && (operation & LOCK_EX) &&
+         (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY)) {
+        errno = fileSystemLocks == Locks::None ? ENOLCK : EBADF;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_flock, fd, operation));
+}
+
+namespace {
+
+std::string inUseText(const std::string& path)
+{
+    return "The file \"" + path +
+           "\" is currently open or in use by another program.\r\n"
+           "You must first close this file before you can create the index.";
+}
 
 std::string slurp(const std::string& path)
 {
@@ -37,7 +70,11 @@ protected:
         fs::create_directories(root / "docs");
         documents.pointAt((root / "docs").string());
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override
+    {
+        fileSystemLocks = Locks::Local;
+        fs::remove_all(root);
+    }
     void touch(const fs::path& p) { std::ofstream(p) << "old"; }
 
     fs::path root;
@@ -121,9 +158,7 @@ TEST_F(DataLoggingTest, FileInUseIsRefusedButItsFolderRemembered)
     EXPECT_EQ(logging.OpenFileForExportCsv(), "");
     ::close(fd);
     ASSERT_EQ(t.prompter.asked.size(), 1u);
-    EXPECT_EQ(t.prompter.asked[0].text,
-              "The file \"" + held + "\" is currently open or in use by another program.\r\n"
-              "You must first close this file before you can create the index.");
+    EXPECT_EQ(t.prompter.asked[0].text, inUseText(held));
     EXPECT_EQ(logging.CsvFolder(), (root / "held").string());
     EXPECT_EQ(slurp(held), "old");
 
@@ -142,9 +177,7 @@ TEST_F(DataLoggingTest, FileInUseIsRefusedButItsFolderRemembered)
 TEST_F(DataLoggingTest, OwnOpenFilesAreInUse)
 {
     const std::string p = (root / "p.txt").string();
-    const std::string inUse = "The file \"" + p +
-                              "\" is currently open or in use by another program.\r\n"
-                              "You must first close this file before you can create the index.";
+    const std::string inUse = inUseText(p);
     t.files.saveAnswers = {p};
     ASSERT_EQ(logging.LogStart(), p);
     ASSERT_TRUE(logging.LogEvent("wrt,KVB71853,dev0x01,cat0x0A,adr0x03,dat0x0123"));
@@ -183,6 +216,156 @@ TEST_F(DataLoggingTest, OwnOpenFilesAreInUse)
     EXPECT_EQ(logging.OpenFileForExportTxt(), q);
     EXPECT_TRUE(logging.CloseFileForExportTxt());
     EXPECT_EQ(slurp(q), "");
+}
+
+// Lock answers that name no other holder (NFS refusing an exclusive lock on
+// a read-only descriptor, a file system without locks) leave a closed file
+// free, while this program's own writer still holds its file.
+TEST_F(DataLoggingTest, LockAnswersThatNameNoHolderLeaveAClosedFileFree)
+{
+    const std::string p = (root / "e.csv").string();
+    for (Locks locks : {Locks::ExclusiveOnlyForWriters, Locks::None}) {
+        fileSystemLocks = locks;
+        for (const std::string line : {"first,", "second,"}) {
+            t.files.saveAnswers = {p};
+            ASSERT_EQ(logging.OpenFileForExportCsv(), p);
+            ASSERT_TRUE(logging.AddLineToExportCsv(line));
+            ASSERT_TRUE(logging.CloseFileForExportCsv());
+            EXPECT_EQ(slurp(p), line + "\r\n");
+        }
+    }
+    EXPECT_TRUE(t.prompter.asked.empty());
+
+    fileSystemLocks = Locks::ExclusiveOnlyForWriters;
+    t.files.saveAnswers = {p, p};
+    ASSERT_EQ(logging.OpenFileForExportCsv(), p);
+    EXPECT_EQ(logging.LogStart(), "");
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text, inUseText(p));
+    EXPECT_TRUE(logging.CloseFileForExportCsv());
+}
+
+// Another program's locks hold a file: a reader's shared flock, a record
+// lock taken with fcntl (as office programs take one), an open-file-
+// description lock. The file keeps its bytes and is free once they go.
+TEST_F(DataLoggingTest, OtherProgramsLocksHoldTheFile)
+{
+    const std::string p = (root / "h.txt").string();
+    touch(p);
+    auto refused = [&](bool foundInUse) {
+        if (IsFileInUse(p) != foundInUse)
+            return false;
+        t.prompter.asked.clear();
+        t.files.saveAnswers = {p};
+        const bool answer = logging.OpenFileForExportTxt().empty() &&
+                            t.prompter.asked.size() == 1 &&
+                            t.prompter.asked[0].text == inUseText(p);
+        return answer && slurp(p) == "old";
+    };
+    const int reader = ::open(p.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(reader, LOCK_SH), 0);
+    EXPECT_TRUE(refused(false));  // refused when the writer takes its lock
+    ::close(reader);
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t office = ::fork();
+    ASSERT_GE(office, 0);
+    if (office == 0) {
+        struct flock range{};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        const int fd = ::open(p.c_str(), O_RDWR);
+        const char taken = fd >= 0 && ::fcntl(fd, F_SETLK, &range) == 0 ? 'y' : 'n';
+        [[maybe_unused]] auto n = ::write(ready[1], &taken, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char taken = 0;
+    [[maybe_unused]] auto n = ::read(ready[0], &taken, 1);
+    const bool heldByOffice = refused(true);
+    ::kill(office, SIGKILL);
+    ::waitpid(office, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(taken, 'y');
+    EXPECT_TRUE(heldByOffice);
+
+    const int other = ::open(p.c_str(), O_RDONLY);
+    struct flock range{};
+    range.l_type = F_RDLCK;
+    range.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &range), 0);
+    EXPECT_TRUE(refused(true));
+    WrittenFile direct;  // the writer's own check, after the in-use check
+    EXPECT_EQ(direct.open(p), WrittenFile::Opened::InUse);
+    EXPECT_EQ(slurp(p), "old");
+    ::close(other);
+
+    t.files.saveAnswers = {p};
+    EXPECT_EQ(logging.OpenFileForExportTxt(), p);
+    EXPECT_TRUE(logging.CloseFileForExportTxt());
+    EXPECT_EQ(slurp(p), "");
+}
+
+// A second copy of the program choosing the same file while this one yields
+// after replacing it finds it held already.
+TEST_F(DataLoggingTest, ASecondCopyFindsTheReplacedFileHeldDuringTheYield)
+{
+    const std::string p = (root / "log.txt").string();
+    touch(p);
+    DataLogging second{t.services, documents};
+    std::string secondGot = "not asked";
+    t.pump.hook = [&] {
+        if (secondGot == "not asked")
+            secondGot = second.LogStart();
+    };
+    t.files.saveAnswers = {p, p};
+    EXPECT_EQ(logging.LogStart(), p);
+    EXPECT_EQ(secondGot, "");
+    EXPECT_EQ(t.pump.yields, 1);
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text, inUseText(p));
+    EXPECT_TRUE(logging.LogStop());
+    const std::string text = slurp(p);
+    EXPECT_EQ(text.rfind("[Logging Started: ", 0), 0u);
+    EXPECT_EQ(text.find("[Logging Started: ", 1), std::string::npos);
+}
+
+// Devices and pipes are written as they are: never locked, emptied or
+// replaced, and a pipe nobody reads fails at once rather than waiting.
+TEST_F(DataLoggingTest, DevicesAndPipesAreNotPlainFiles)
+{
+    t.files.saveAnswers = {"/dev/null", "/dev/null"};
+    ASSERT_EQ(logging.LogStart(), "/dev/null");
+    EXPECT_EQ(logging.OpenFileForExportCsv(), "/dev/null");
+    EXPECT_TRUE(logging.AddLineToExportCsv("a,"));
+    EXPECT_TRUE(logging.CloseFileForExportCsv());
+    EXPECT_TRUE(logging.LogStop());
+    EXPECT_TRUE(t.prompter.asked.empty());
+    EXPECT_EQ(t.pump.yields, 0);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    const std::string fifo = (root / "pipe.csv").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    t.files.saveAnswers = {fifo};
+    auto opened = std::async(std::launch::async, [&] { return logging.OpenFileForExportCsv(); });
+    const bool prompt = opened.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    if (!prompt) {  // free a hung opener by giving the pipe both ends
+        const int r = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        const int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        opened.wait();
+        ::close(w);
+        ::close(r);
+    }
+    EXPECT_TRUE(prompt);
+    EXPECT_EQ(opened.get(), "");
+    EXPECT_TRUE(logging.ExportCsvOpenFailed());
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text,
+              "OpenFileForExportCsv failed due to the following:\r\nError 6:\r\n"
+              "No such device or address");
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(DataLoggingTest, StopLineThatCannotBeWrittenIsAFailure)
