@@ -5,6 +5,7 @@
 #include "core/UnexpectedError.h"
 #include "link/LinkText.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kvb {
@@ -59,6 +60,22 @@ bool RawFieldKeyPress(HexEdit& edit, int field, int key)
         key = '0';
     }
     return HexDigitKey(edit, key, RawFieldWidth(field));
+}
+
+bool RawFieldPaste(HexEdit& edit, int field, std::string_view pasted)
+{
+    if (pasted.empty() || !std::all_of(pasted.begin(), pasted.end(), IsHexDigit))
+        return false;
+    for (char c : pasted)
+        RawFieldKeyPress(edit, field, static_cast<unsigned char>(c));
+    return true;
+}
+
+bool IsRawFieldText(std::string_view text, int field)
+{
+    return static_cast<int>(text.size()) <= RawFieldWidth(field) &&
+           std::all_of(text.begin(), text.end(),
+                       [](char c) { return IsHexDigit(c) && !(c >= 'a' && c <= 'f'); });
 }
 
 link::ChipMessage BuildRawMessage(const RawFieldTexts& fields, bool daisyChain, int deviceType)

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvb {
@@ -30,6 +31,15 @@ RawFieldTexts RawFieldZeros();
 // text; hexadecimal digits and Backspace follow HexDigitKey. False when the
 // key is refused (the field is unchanged); the caller re-encodes either way.
 bool RawFieldKeyPress(HexEdit& edit, int field, int key);
+
+// Applies pasted or input-method text to a field as if its characters were
+// typed one by one. Text that is empty or holds anything but hexadecimal
+// digits is refused whole: the field keeps its text and the result is false.
+bool RawFieldPaste(HexEdit& edit, int field, std::string_view pasted);
+
+// True for a text a field can show: at most its width of upper-case
+// hexadecimal digits.
+bool IsRawFieldText(std::string_view text, int field);
 
 // The message the fields describe, encoded for the framing: on a daisy chain
 // all four fields, on a single-device link all but the device. Throws

@@ -87,6 +87,41 @@ bool SpiTimeoutDialog::tbSpiTimeout_KeyPress(int key)
     return (key >= '0' && key <= '9') || key == 8;
 }
 
+bool SpiTimeoutDialog::tbSpiTimeout_KeyPress(HexEdit& e, int key)
+{
+    if (!tbSpiTimeout_KeyPress(key))
+        return false;
+    const int size = static_cast<int>(e.text.size());
+    e.caret = std::clamp(e.caret, 0, size);
+    e.selStart = std::clamp(e.selStart, 0, size);
+    e.selLength = std::clamp(e.selLength, 0, size - e.selStart);
+    if (e.selLength > 0) {
+        e.text.erase(static_cast<size_t>(e.selStart), static_cast<size_t>(e.selLength));
+        e.caret = e.selStart;
+    } else if (key == kKeyBackspace && e.caret > 0) {
+        e.text.erase(static_cast<size_t>(--e.caret), 1);
+    }
+    if (key != kKeyBackspace)
+        e.text.insert(static_cast<size_t>(e.caret++), 1, static_cast<char>(key));
+    e.selStart = e.caret;
+    e.selLength = 0;
+    return true;
+}
+
+bool SpiTimeoutDialog::tbSpiTimeout_Paste(HexEdit& edit, std::string_view pasted)
+{
+    if (pasted.empty() || !IsTimeoutText(pasted))
+        return false;
+    for (char c : pasted)
+        tbSpiTimeout_KeyPress(edit, c);
+    return true;
+}
+
+bool SpiTimeoutDialog::IsTimeoutText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool SpiTimeoutDialog::OKButton_Click(const std::function<void()>& hide)
 {
     return RunHandler(prompter_, "OKButton_Click", false, [&] {

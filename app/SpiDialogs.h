@@ -5,6 +5,7 @@
 // The clock dialog's list of speeds mirrors the board panel's: a speed
 // picked there sets the board's SPI clock at once.
 
+#include "app/HexRowEditor.h"
 #include "core/Services.h"
 #include "link/ChipLink.h"
 #include "panel/SpiModel.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace kvb {
 
@@ -81,6 +83,16 @@ public:
     void Form_Activate();
     // Only digits and Backspace reach the box.
     static bool tbSpiTimeout_KeyPress(int key);
+    // Applies a key that passes to the box's text: a digit replaces the
+    // selection or goes in at the caret, Backspace deletes the selection or
+    // the character before the caret. False for a discarded key (the text
+    // unchanged).
+    static bool tbSpiTimeout_KeyPress(HexEdit& edit, int key);
+    // Pasted or input-method text, typed key by key; text that is empty or
+    // holds anything but digits is refused whole.
+    static bool tbSpiTimeout_Paste(HexEdit& edit, std::string_view pasted);
+    // True for a text the box can show: decimal digits only.
+    static bool IsTimeoutText(std::string_view text);
     // Stores the box's time-out, hides the dialog (`hide`), then sends the
     // daisy-chain set-up with it at once and reads it back; without a board
     // nothing is sent. A number the box cannot give as a 32-bit integer

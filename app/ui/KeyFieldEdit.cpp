@@ -64,6 +64,22 @@ KeyFieldEdit::KeyFieldEdit(std::function<bool(std::string_view)> accepts, int ma
     });
 }
 
+HexEdit KeyFieldEdit::edit() const
+{
+    HexEdit e{text().toStdString(), cursorPosition(), cursorPosition(), 0};
+    if (hasSelectedText()) {
+        e.selStart = selectionStart();
+        e.selLength = static_cast<int>(selectedText().size());
+    }
+    return e;
+}
+
+void KeyFieldEdit::showEdit(const HexEdit& e)
+{
+    setText(QString::fromStdString(e.text));
+    setCursorPosition(e.caret);
+}
+
 void KeyFieldEdit::keyPressEvent(QKeyEvent* e)
 {
     if (isNavigation(e)) {
@@ -76,7 +92,10 @@ void KeyFieldEdit::keyPressEvent(QKeyEvent* e)
         deleting_ = false;
         return;
     }
-    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+    const bool dialogKey = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter ||
+                           e->key() == Qt::Key_Escape;
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab ||
+        (leaveDialogKeys_ && dialogKey)) {
         e->ignore();
         return;
     }

@@ -6,6 +6,8 @@
 // copy and select-all work as usual. Whatever edit the box still makes by
 // itself must leave a text its rules accept.
 
+#include "app/HexRowEditor.h"
+
 #include <QLineEdit>
 
 #include <functional>
@@ -19,6 +21,14 @@ public:
     // `accepts` tells the texts the box may hold; `maxDigits` is its width.
     KeyFieldEdit(std::function<bool(std::string_view)> accepts, int maxDigits,
                  QWidget* parent = nullptr);
+
+    // The box's text, caret and selection, for the key rules to work on.
+    HexEdit edit() const;
+    // Shows what the key rules made of the text, with its caret.
+    void showEdit(const HexEdit& edit);
+    // Leaves Return, Enter and Escape to the window (a dialog's OK and
+    // Cancel) instead of handing them to the key rules.
+    void leaveDialogKeys() { leaveDialogKeys_ = true; }
 
 signals:
     // A typed character (its character code; 8 Backspace, 27 Escape).
@@ -39,6 +49,7 @@ protected:
 
 private:
     bool deleting_ = false;
+    bool leaveDialogKeys_ = false;
 };
 
 }  // namespace kvb::ui

@@ -332,8 +332,8 @@ void MainKvb71853::buildRawMsgFields()
         lblRawMsg[i] =
             Named<QLabel>(fraRawMessageSender, ElementName<QString>("lblRawMsg", i), rawLabels[i]);
         PlaceTwips(lblRawMsg[i], 3240 + i * kRawPitch, 300, kRawPitch - 60, 300);
-        tbRawMsgHex[i] =
-            Named<QLineEdit>(fraRawMessageSender, ElementName<QString>("tbRawMsgHex", i), "0");
+        tbRawMsgHex[i] = new RawFieldEdit(i, fraRawMessageSender);
+        tbRawMsgHex[i]->setObjectName(ElementName<QString>("tbRawMsgHex", i));
         PlaceTwips(tbRawMsgHex[i], 3240 + i * kRawPitch, 660, 900, 330);
     }
     auto* hex = Named<QLabel>(fraRawMessageSender, ElementName<QString>("lblRawMsg", 5), "Hex");

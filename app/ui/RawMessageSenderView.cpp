@@ -4,7 +4,6 @@
 #include "core/ui/Widgets.h"
 #include "core/UnexpectedError.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,15 +24,13 @@ T* control(QWidget* frame, const QString& name)
     return found;
 }
 
-// Keys that would change a field's text behind the field rules' back.
-bool editsText(const QKeyEvent* key)
-{
-    return key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) ||
-           key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-           key->key() == Qt::Key_Delete;
-}
-
 }  // namespace
+
+RawFieldEdit::RawFieldEdit(int field, QWidget* parent)
+    : KeyFieldEdit([field](std::string_view text) { return IsRawFieldText(text, field); },
+                   RawFieldWidth(field), parent)
+{
+}
 
 RawMessageSenderView::RawMessageSenderView(QWidget* frame, link::ChipLink& link,
                                            Services& services)
@@ -41,12 +38,16 @@ RawMessageSenderView::RawMessageSenderView(QWidget* frame, link::ChipLink& link,
 {
     setObjectName("RawMessageSender");
     for (int i = 0; i < kRawFields; ++i) {
-        QLineEdit* box = control<QLineEdit>(frame, ElementName<QString>("tbRawMsgHex", i));
+        KeyFieldEdit* box = control<KeyFieldEdit>(frame, ElementName<QString>("tbRawMsgHex", i));
         tbRawMsgHex[i] = box;
         box->setText(QString::fromStdString(RawFieldZero(i)));
-        box->setContextMenuPolicy(Qt::NoContextMenu);
-        box->setAcceptDrops(false);
-        box->installEventFilter(this);
+        connect(box, &KeyFieldEdit::keyTyped, this,
+                [this, i](int key) { tbRawMsgHex_KeyPress(i, key); });
+        connect(box, &KeyFieldEdit::pasteRequested, this,
+                [this, i](const QString& text) { tbRawMsgHex_Paste(i, text); });
+        // What Delete left is what the frame shows.
+        connect(box, &KeyFieldEdit::deleteReleased, this, [this] { EncodeRawMessage(); });
+        connect(box, &KeyFieldEdit::editedByItself, this, [this] { EncodeRawMessage(); });
     }
     for (int i = 0; i < kMaxFrameBoxes; ++i) {
         tbEncodedCommandHexByte[i] =
@@ -113,43 +114,20 @@ void RawMessageSenderView::cbSendRawMsg_Click()
 
 void RawMessageSenderView::tbRawMsgHex_KeyPress(int index, int key)
 {
-    QLineEdit* box = tbRawMsgHex[index];
-    HexEdit edit{box->text().toStdString(), box->cursorPosition(), box->cursorPosition(), 0};
-    if (box->hasSelectedText()) {
-        edit.selStart = box->selectionStart();
-        edit.selLength = static_cast<int>(box->selectedText().size());
-    }
-    if (RawFieldKeyPress(edit, index, key)) {
-        box->setText(QString::fromStdString(edit.text));
-        box->setCursorPosition(edit.caret);
-    }
+    HexEdit edit = tbRawMsgHex[index]->edit();
+    if (RawFieldKeyPress(edit, index, key))
+        tbRawMsgHex[index]->showEdit(edit);
     EncodeRawMessage();
 }
 
-bool RawMessageSenderView::eventFilter(QObject* watched, QEvent* event)
+void RawMessageSenderView::tbRawMsgHex_Paste(int index, const QString& text)
 {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    for (int i = 0; i < kRawFields; ++i) {
-        if (watched != tbRawMsgHex[i])
-            continue;
-        if (editsText(key))
-            return true;
-        int code = 0;
-        if (key->key() == Qt::Key_Backspace)
-            code = kKeyBackspace;
-        else if (key->key() == Qt::Key_Escape)
-            code = kKeyEscape;
-        else if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-                 key->text().isEmpty())
-            return false;  // focus moves and caret keys work as usual
-        else
-            code = key->text().at(0).unicode();
-        tbRawMsgHex_KeyPress(i, code);
-        return true;
-    }
-    return false;
+    HexEdit edit = tbRawMsgHex[index]->edit();
+    const QByteArray bytes = text.toLatin1();
+    if (RawFieldPaste(edit, index,
+                      std::string_view(bytes.data(), static_cast<size_t>(bytes.size()))))
+        tbRawMsgHex[index]->showEdit(edit);
+    EncodeRawMessage();
 }
 
 }  // namespace kvb::ui

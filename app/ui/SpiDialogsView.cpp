@@ -1,5 +1,6 @@
 #include "app/ui/SpiDialogsView.h"
 
+#include "app/ui/KeyFieldEdit.h"
 #include "app/ui/Widgets.h"
 #include "core/ControlNames.h"
 #include "core/ui/ScreenFit.h"
@@ -7,7 +8,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,9 +99,23 @@ FrmSpiTimeout::FrmSpiTimeout(SpiTimeoutDialog& model, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     Label1 = Named<QLabel>(this, "Label1", "SPI Daisy Chain Timeout (usec)");
-    tbSpiTimeout = Named<QLineEdit>(this, "tbSpiTimeout");
-    tbSpiTimeout->installEventFilter(this);
-    tbSpiTimeout->setContextMenuPolicy(Qt::NoContextMenu);
+    // The box takes digits and Backspace only, whichever way they come;
+    // it is as long as a text box can be. Return and Esc are OK and Cancel.
+    tbSpiTimeout = new KeyFieldEdit(&SpiTimeoutDialog::IsTimeoutText, 32767, this);
+    tbSpiTimeout->setObjectName("tbSpiTimeout");
+    tbSpiTimeout->leaveDialogKeys();
+    connect(tbSpiTimeout, &KeyFieldEdit::keyTyped, this, [this](int key) {  // tbSpiTimeout_KeyPress
+        HexEdit e = tbSpiTimeout->edit();
+        if (SpiTimeoutDialog::tbSpiTimeout_KeyPress(e, key))
+            tbSpiTimeout->showEdit(e);
+    });
+    connect(tbSpiTimeout, &KeyFieldEdit::pasteRequested, this, [this](const QString& text) {
+        HexEdit e = tbSpiTimeout->edit();
+        const QByteArray bytes = text.toLatin1();
+        if (SpiTimeoutDialog::tbSpiTimeout_Paste(
+                e, std::string_view(bytes.data(), static_cast<size_t>(bytes.size()))))
+            tbSpiTimeout->showEdit(e);
+    });
     updnSpiTimeout = Named<QSpinBox>(this, "updnSpiTimeout");
     updnSpiTimeout->setRange(kMinSpiTimeoutUs, kMaxSpiTimeoutUs);
     updnSpiTimeout->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
@@ -124,19 +138,6 @@ void FrmSpiTimeout::showEvent(QShowEvent* event)
     }
     tbSpiTimeout->setText(QString::fromStdString(model_.text));
     QDialog::showEvent(event);
-}
-
-bool FrmSpiTimeout::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == tbSpiTimeout && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Backspace)
-            return false;
-        const QString text = key->text();
-        if (text.size() == 1 && text[0].unicode() >= 32)
-            return !SpiTimeoutDialog::tbSpiTimeout_KeyPress(text[0].unicode());
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void FrmSpiTimeout::accept()

@@ -18,6 +18,8 @@ class QSpinBox;
 
 namespace kvb::ui {
 
+class KeyFieldEdit;
+
 class FrmSpiClockSpeed : public QDialog {
     Q_OBJECT
 public:
@@ -46,7 +48,7 @@ public:
     explicit FrmSpiTimeout(SpiTimeoutDialog& model, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
-    QLineEdit* tbSpiTimeout = nullptr;
+    KeyFieldEdit* tbSpiTimeout = nullptr;
     QSpinBox* updnSpiTimeout = nullptr;
     QPushButton* OKButton = nullptr;
     QPushButton* CancelButton = nullptr;
@@ -55,7 +57,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;  // Form_Activate
-    bool eventFilter(QObject* watched, QEvent* event) override;  // tbSpiTimeout_KeyPress
 
 private:
     SpiTimeoutDialog& model_;

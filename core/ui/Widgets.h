@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,5 +186,34 @@ protected:
 private:
     std::function<void()> onClick_;
 };
+
+// Runs a function when the box loses the focus to another control: not
+// for Return, not while its own context menu is open, and not when only its
+// window goes to the background.
+inline void onLostFocus(QWidget* box, std::function<void()> lost)
+{
+    class LostFocusFilter : public QObject {
+    public:
+        LostFocusFilter(QObject* parent, std::function<void()> lost)
+            : QObject(parent), lost_(std::move(lost))
+        {
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::FocusOut) {
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                    lost_();
+            }
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        std::function<void()> lost_;
+    };
+    box->installEventFilter(new LostFocusFilter(box, std::move(lost)));
+}
 
 }  // namespace kvb::ui

@@ -222,11 +222,11 @@ QWidget* FrmMainF340::buildGrid()
                 grid.numToWrite, decKeys_);
         addPair("Starting Reg Write", txtStartRegWr_, "txtStartRegWr", grid.startRegWr,
                 grid.startRegWr, nullptr);
-        connect(txtNumToRead_, &QLineEdit::editingFinished, this, [this] {
+        onLostFocus(txtNumToRead_, [this] {  // txtNumToRead_LostFocus
             panel::I2cTransferModel::clampCount(grid_.numToRead);
             refreshGrid();
         });
-        connect(txtNumToWrite_, &QLineEdit::editingFinished, this, [this] {
+        onLostFocus(txtNumToWrite_, [this] {  // txtNumToWrite_LostFocus
             panel::I2cTransferModel::clampCount(grid_.numToWrite);
             refreshGrid();
         });

@@ -592,8 +592,8 @@ void FrmMainF340::fillAdcLoopCountFrame(QWidget* sub, QGridLayout* g)
     txtADCLoopCount_ = makeEdit(sub, "txtADCLoopCount", qs(adc.loopCount));
     txtADCLoopCount_->installEventFilter(decKeysOnly_);
     bindText(txtADCLoopCount_, adc.loopCount);
-    connect(txtADCLoopCount_, &QLineEdit::editingFinished, this,
-            [this] { panel_.mcuAdc.clampLoopCount(); });
+    // txtADCLoopCount_LostFocus
+    onLostFocus(txtADCLoopCount_, [this] { panel_.mcuAdc.clampLoopCount(); });
     g->addWidget(txtADCLoopCount_, 0, 0);
     addWriteRead(sub, g, 1, "cmdWrtLoopCount", &panel::McuAdcModel::writeLoopCount, "cmdRdADCAvg",
                  &panel::McuAdcModel::readLoopCount);

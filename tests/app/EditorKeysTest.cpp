@@ -96,6 +96,44 @@ TEST(EditorKeys, DecimalBoxesTakeDigitsOnly)
     EXPECT_TRUE(SpiTimeoutDialog::tbSpiTimeout_KeyPress(kKeyBackspace));
 }
 
+// The time-out box edits at the caret as a plain text box does; pasted or
+// composed text, in the time-out box and in a raw field, is typed key by
+// key or refused whole.
+TEST(EditorKeys, TimeoutBoxEditsAtTheCaretAndPastesAreTypedOrRefused)
+{
+    HexEdit e{"5272", 2, 2, 0};
+    EXPECT_TRUE(SpiTimeoutDialog::tbSpiTimeout_KeyPress(e, '0'));
+    EXPECT_EQ(e.text, "52072");
+    EXPECT_EQ(e.caret, 3);
+    EXPECT_FALSE(SpiTimeoutDialog::tbSpiTimeout_KeyPress(e, 'e'));
+    EXPECT_TRUE(SpiTimeoutDialog::tbSpiTimeout_KeyPress(e, kKeyBackspace));
+    EXPECT_EQ(e.text, "5272");
+    EXPECT_EQ(e.caret, 2);
+    e = HexEdit{"5272", 3, 1, 2};
+    EXPECT_TRUE(SpiTimeoutDialog::tbSpiTimeout_KeyPress(e, '9'));
+    EXPECT_EQ(e.text, "592");
+    e = HexEdit{"52", 0, 0, 0};
+    EXPECT_TRUE(SpiTimeoutDialog::tbSpiTimeout_KeyPress(e, kKeyBackspace));
+    EXPECT_EQ(e.text, "52");
+    e = HexEdit{"5", 1, 1, 0};
+    EXPECT_TRUE(SpiTimeoutDialog::tbSpiTimeout_KeyPress(e, kKeyBackspace));
+    EXPECT_EQ(e.text, "");  // an empty box reads as 0 at OK
+
+    EXPECT_FALSE(SpiTimeoutDialog::tbSpiTimeout_Paste(e, "1e9"));
+    for (const char* refused : {"", "x7", "-5", " 5", "5G"}) {
+        EXPECT_FALSE(SpiTimeoutDialog::tbSpiTimeout_Paste(e, refused)) << refused;
+        HexEdit address = atEnd("00");
+        EXPECT_FALSE(RawFieldPaste(address, RawAddress, refused)) << refused;
+        EXPECT_EQ(address.text, "00");
+    }
+    EXPECT_EQ(e.text, "");
+    EXPECT_TRUE(SpiTimeoutDialog::tbSpiTimeout_Paste(e, "40000"));
+    EXPECT_EQ(e.text, "40000");
+    HexEdit address = atEnd("00");
+    EXPECT_TRUE(RawFieldPaste(address, RawAddress, "1a6"));
+    EXPECT_EQ(address.text, "A6");
+}
+
 // Backspace and Escape are taken by every editor; Escape clears to the
 // box's own zeros.
 TEST(EditorKeys, BackspaceAndEscapeInEveryEditor)

@@ -14,9 +14,6 @@ TEST(SpiDialogs, TimeoutTextBecomesHalfMicrosecondBytes)
     EXPECT_EQ(SpiTimeoutBytes("50"), (std::array<uint8_t, 2>{0x00, 0xC8}));
     EXPECT_EQ(SpiTimeoutBytes("40000"), (std::array<uint8_t, 2>{0xEA, 0x60}));
     EXPECT_EQ(SpiTimeoutBytes(""), (std::array<uint8_t, 2>{0x00, 0xC8}));
-    EXPECT_TRUE(SpiTimeoutDialog::tbSpiTimeout_KeyPress('7'));
-    EXPECT_TRUE(SpiTimeoutDialog::tbSpiTimeout_KeyPress(8));
-    EXPECT_FALSE(SpiTimeoutDialog::tbSpiTimeout_KeyPress('a'));
 }
 
 // The set-up record's report: command 0x14, sub-command 0, the nine bytes.

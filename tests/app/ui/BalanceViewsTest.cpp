@@ -227,18 +227,51 @@ TEST_F(BalanceViews, ValueBoxesTakeTextOnlyThroughTheirKeyRules)
     EXPECT_EQ(bank->text(), "0512");
 }
 
-TEST_F(BalanceViews, SpiDialogsApplyOnOk)
+// The time-out box takes digits and Backspace only, whichever way text
+// comes to it; Return is the dialog's OK.
+TEST_F(BalanceViews, SpiTimeoutBoxTakesDigitsWhicheverWayTheyCome)
 {
     ui::FrmSpiTimeout timeout(context.spiTimeout);
     timeout.show();
-    EXPECT_EQ(timeout.tbSpiTimeout->text(), "5272");
-    timeout.tbSpiTimeout->selectAll();
-    typeKeys(timeout.tbSpiTimeout, "5a0");
-    EXPECT_EQ(timeout.tbSpiTimeout->text(), "50");
-    timeout.OKButton->click();
+    timeout.activateWindow();
+    test::RunEventLoopUntilIdle();
+    auto* box = timeout.tbSpiTimeout;
+    box->setFocus();
+    box->end(false);
+    EXPECT_EQ(box->text(), "5272");
+
+    // Refused: letters, the keyboard's pastes, a middle click's selection
+    // (where the platform has one), text with a non-digit and a drop.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("1e9");
+    if (clipboard->supportsSelection())
+        clipboard->setText("1e9", QClipboard::Selection);
+    test::QueueKey(box, Qt::Key_E, {}, "e");
+    test::QueueKey(box, Qt::Key_V, Qt::ControlModifier, "\x16");
+    test::QueueKey(box, Qt::Key_Insert, Qt::ShiftModifier);
+    test::QueueClick(box, Qt::MiddleButton);
+    test::RunEventLoopUntilIdle();
+    ASSERT_TRUE(test::CommitInputMethodText("x7"));
+    test::DropText(box, "7");
+    EXPECT_EQ(box->text(), "5272");
+
+    // Digits go in over the selection, Backspace deletes.
+    test::QueueKey(box, Qt::Key_A, Qt::ControlModifier, "\x01");
+    test::RunEventLoopUntilIdle();
+    ASSERT_TRUE(test::CommitInputMethodText("400009"));
+    test::QueueKey(box, Qt::Key_Backspace, {}, "\b");
+    test::RunEventLoopUntilIdle();
+    EXPECT_EQ(box->text(), "40000");
+    test::QueueKey(box, Qt::Key_Return, {}, "\r");
+    test::RunEventLoopUntilIdle();
     EXPECT_FALSE(timeout.isVisible());
-    EXPECT_EQ(context.link.spiTimeoutHigh(), 0x00);
-    EXPECT_EQ(context.link.spiTimeoutLow(), 0xC8);
+    EXPECT_EQ(context.link.spiTimeoutHigh(), 0xEA);
+    EXPECT_EQ(context.link.spiTimeoutLow(), 0x60);
+}
+
+TEST_F(BalanceViews, SpiDialogsApplyOnOk)
+{
+    ui::FrmSpiTimeout timeout(context.spiTimeout);
     // A number beyond 32 bits fails OK before the dialog is hidden.
     timeout.show();
     timeout.tbSpiTimeout->selectAll();
@@ -248,7 +281,7 @@ TEST_F(BalanceViews, SpiDialogsApplyOnOk)
     ASSERT_EQ(t.prompter.asked.size(), 1u);
     EXPECT_EQ(t.prompter.asked[0].text,
               "Error in OKButton_Click Err.Number = 6, Err.Description = Overflow");
-    EXPECT_EQ(context.link.spiTimeoutLow(), 0xC8);
+    EXPECT_EQ(context.link.spiTimeoutLow(), 0x30);
     timeout.CancelButton->click();
 
     ui::FrmSpiClockSpeed clock(context.spiClock);

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace kvb;
 
@@ -161,6 +163,64 @@ TEST_F(BoardPanelWindow, BoxesWithOnlyAKeyFilterIgnoreTheEditKeys)
         test::QueueKey(box, Qt::Key_7, {}, "7");
         test::RunEventLoopUntilIdle();
         EXPECT_EQ(box->text(), before + "7") << b.name;
+    }
+}
+
+// The count boxes clamp when they lose the focus, and only then: Return
+// leaves what was typed.
+TEST_F(BoardPanelWindow, CountBoxesClampOnLosingTheFocusOnly)
+{
+    struct Case {
+        const char* typed;
+        const char* left;
+    };
+    struct Box {
+        const char* name;
+        const std::string* model;
+        std::vector<Case> cases;
+    };
+    QWidget other;
+    other.show();
+    const std::vector<Case> counts{{"45", "32"}, {"33", "32"}, {"32", "32"},
+                                   {"1", "1"},   {"0", "1"},   {"", "1"}};
+    for (const Box& b :
+         {Box{"txtADCLoopCount", &context->panel.mcuAdc.loopCount,
+              {{"300", "255"}, {"256", "255"}, {"255", "255"}, {"1", "1"}, {"0", "1"}, {"", "1"}}},
+          Box{"txtNumToRead", &context->grid.numToRead, counts},
+          Box{"txtNumToWrite", &context->grid.numToWrite, counts}}) {
+        auto* box = find<QLineEdit>(b.name);
+        auto* tabs = find<QTabWidget>("SSTab1");
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(box))
+                tabs->setCurrentIndex(i);
+        window->show();
+        window->activateWindow();
+        test::RunEventLoopUntilIdle();
+        for (const Case& c : b.cases) {
+            box->setFocus();
+            box->selectAll();
+            test::QueueKey(box, Qt::Key_Backspace, {}, "\b");
+            for (const char* p = c.typed; *p; ++p)
+                test::QueueKey(box, Qt::Key_0 + (*p - '0'), {}, QString(QChar(*p)));
+            test::QueueKey(box, Qt::Key_Return, {}, "\r");
+            test::RunEventLoopUntilIdle();
+            EXPECT_EQ(box->text().toStdString(), c.typed) << b.name;
+            EXPECT_EQ(*b.model, c.typed) << b.name;
+
+            // Another window in front takes nothing from the box.
+            other.activateWindow();
+            test::RunEventLoopUntilIdle();
+            EXPECT_EQ(box->text().toStdString(), c.typed) << b.name;
+            window->activateWindow();
+            test::RunEventLoopUntilIdle();
+            ASSERT_EQ(QApplication::focusWidget(), box) << b.name;
+
+            test::QueueKey(box, Qt::Key_Tab, {}, "\t");
+            test::RunEventLoopUntilIdle();
+            ASSERT_NE(QApplication::focusWidget(), box) << b.name;
+            EXPECT_EQ(box->text().toStdString(), c.left) << b.name << " " << c.typed;
+            EXPECT_EQ(*b.model, c.left) << b.name << " " << c.typed;
+        }
     }
 }
 

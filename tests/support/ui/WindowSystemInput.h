@@ -4,8 +4,11 @@
 // program only when the program lets the window system's input through.
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
 
 namespace kvb::test {
@@ -34,6 +37,34 @@ inline void QueueKey(QWidget* widget, int key, Qt::KeyboardModifiers mods = {},
     using Wsi = QWindowSystemInterface;
     Wsi::handleKeyEvent<Wsi::AsynchronousDelivery>(window, QEvent::KeyPress, key, mods, text);
     Wsi::handleKeyEvent<Wsi::AsynchronousDelivery>(window, QEvent::KeyRelease, key, mods, text);
+}
+
+// Commits text from the input method: the platform's input context sends
+// it to the focus window's focus object as one event. False when no window
+// has the focus.
+inline bool CommitInputMethodText(const QString& text)
+{
+    QObject* focus = QGuiApplication::focusObject();
+    if (!focus)
+        return false;
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(focus, &commit);
+    return true;
+}
+
+// Drags text over the widget's centre and drops it there, as the window
+// system reports a drop from another program. The widget's window must be
+// shown.
+inline void DropText(QWidget* widget, const QString& text)
+{
+    QWindow* window = widget->window()->windowHandle();
+    const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
+    QMimeData data;
+    data.setText(text);
+    using Wsi = QWindowSystemInterface;
+    Wsi::handleDrag(window, &data, at, Qt::CopyAction, Qt::LeftButton, {});
+    Wsi::handleDrop(window, &data, at, Qt::CopyAction, Qt::LeftButton, {});
 }
 
 // Runs the event loop's work, user input included, until nothing is left:
