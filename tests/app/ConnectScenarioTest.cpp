@@ -5,11 +5,12 @@
 // dialog's OK, the menu's configuration, connect and disconnect.
 
 #include "app/ConnectionFixture.h"
+#include "sim/SimGpibBus.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <span>
 #include <string>
@@ -199,6 +200,26 @@ TEST(TranscriptReading, TheWorkedFramesOfTheFrameLayouts)
     EXPECT_EQ(Described(0x18, 0x70, {}), "chip 1 buffer");
     board::Report sfrWrite{1, 0x12, 0x00, 0xA5, 0x00};
     EXPECT_EQ(DescribeRequest(sfrWrite), "board 12 00 A5 00");
+}
+
+// The other taps: a GPIB write by the instrument's address, a log line when
+// it ends, a file's lines.
+TEST(TranscriptReading, GpibWritesLogLinesAndFiles)
+{
+    Transcript transcript;
+    sim::SimGpibBus bus;
+    bench::GpibDriver& gpib = transcript.gpib(bus);
+    const int32_t device = gpib.ibdev(0, 22, 0, 12, 1, 0);
+    gpib.ibwrt(device, "F1R0", 4);
+    gpib.ibclr(device);
+    transcript.logText("Success: found, ");
+    transcript.logText("next\r\nopen");
+    const std::string path = ::testing::TempDir() + "transcript_file.txt";
+    std::ofstream(path, std::ios::binary) << "first\r\nsecond\r\n";
+    transcript.file(path);
+    EXPECT_TRUE(SameSteps(transcript.lines,
+                          {"gpib 22 F1R0", "gpib 22 clear", "log Success: found, next",
+                           "file transcript_file.txt", "file | first", "file | second"}));
 }
 
 // --- Identification on a daisy chain ------------------------------------------
@@ -595,7 +616,8 @@ TEST(ConnectScenarioConnect, DisconnectThenConnectAgain)
 
 // A connect that finds no device, or loses the board, leaves the window not
 // connected: the line that says so, one box at most, polling left as it
-// was, no timer started; the board stays open for a new Connect.
+// was, no timer started, no unprompted responses to read; the board stays
+// open, and Connect tries again.
 TEST(ConnectScenarioConnect, NothingFoundOrABoardLostLeavesTheWindowNotConnected)
 {
     ConnectionFixture b;
@@ -606,22 +628,29 @@ TEST(ConnectScenarioConnect, NothingFoundOrABoardLostLeavesTheWindowNotConnected
                                                   Start("KVB71853", true) + NoAck(0, "KVB71853") +
                                                   notConnected));
     EXPECT_TRUE(b.poller.pollingOn());
-    EXPECT_FALSE(b.link.UprPollingEnabled);
     EXPECT_EQ(b.lamp(LampId::UsbConnected), kLampGrey);
+    EXPECT_EQ(b.lamp(LampId::Pres0), kLampGrey);
     EXPECT_TRUE(b.link.EvbConnected());
 
     b.chain.setDevices(0, 2);
+    size_t mark = b.transcript.mark();
+    b.connection.Connect();
+    const Steps again = Steps{"view upr 0", "usb close"} + Start("KVB71853", true);
+    EXPECT_TRUE(
+        SameSteps(b.transcript.since(mark), again + Chain(0, "KVB71853", 2) + Connected(true)));
+    ASSERT_TRUE(b.link.UprPollingEnabled);
+
     b.transcript.onLine = [&b](const std::string& line) {
         if (line.rfind("chip", 0) == 0)
             b.board->faults.noAnswer = true;
     };
-    const size_t mark = b.transcript.mark();
+    mark = b.transcript.mark();
     b.connection.Connect();
     EXPECT_TRUE(SameSteps(b.transcript.since(mark),
-                          Steps{"view upr 0", "usb close"} + Start("KVB71853", true) +
-                              Identify(0, "KVB71853") +
+                          again + Identify(0, "KVB71853") +
                               Steps{Chip(0, "dev00 cat03 adr09 dat00"), kLost} + notConnected));
     EXPECT_EQ(b.link.DeviceCount1, 0);
+    EXPECT_FALSE(b.link.UprPollingEnabled);
 }
 
 // No board: Cancel in the search's box ends the program; nothing is sent

@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,35 +27,6 @@ TEST(Connection, ConnectBeforeAnyConfigurationOnlyShowsTheDialog)
     // The auto-start box is hidden, not cleared.
     EXPECT_FALSE(b.poller.boxes.startPollShown);
     EXPECT_TRUE(b.poller.boxes.startPoll);
-}
-
-TEST(Connection, NothingFoundLeavesTheWindowNotConnected)
-{
-    ConnectionFixture b;
-    b.chain.setDevices(0, 0);
-    b.accept(LinkChoice::DaisyChain, DeviceChoice::Kvb71853Only, 3);
-    EXPECT_TRUE(b.logHas(
-        "InitializeEvb: Did not find KVB5396x / 71853 IC. Check connections and power"));
-    EXPECT_EQ(b.link.DeviceCount1, 0);
-    EXPECT_EQ(b.lamp(LampId::UsbConnected), kLampGrey);
-    EXPECT_EQ(b.lamp(LampId::Pres0), kLampGrey);
-    EXPECT_EQ(b.shown.back(), "not connected 1");
-    // The board stays open, so its panel can look into the chain.
-    EXPECT_TRUE(b.link.EvbConnected());
-    EXPECT_TRUE(b.transport.hasBoard());
-
-    // Connect again once the chain answers.
-    b.chain.setDevices(0, 2);
-    b.connection.Connect();
-    EXPECT_EQ(b.link.DeviceCount1, 2);
-    EXPECT_EQ(b.shown.back(), "connected 1");
-    ASSERT_TRUE(b.link.UprPollingEnabled);
-
-    // A chain that no longer answers: no unprompted responses to read.
-    b.chain.setDevices(0, 0);
-    b.connection.Connect();
-    EXPECT_EQ(b.shown.back(), "not connected 1");
-    EXPECT_FALSE(b.link.UprPollingEnabled);
 }
 
 TEST(Connection, OkLetsPendingEventsRunOnceBeforeItRebuildsTheTabs)

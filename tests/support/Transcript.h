@@ -8,7 +8,8 @@
 //     (LinkFixture does): every report that reaches the simulated board
 //     becomes a line, chip frames decoded by the test's own reading of the
 //     frame layouts (never the program's encoder). Tap the other peers and
-//     services the test has: `tap(prompter)` for message boxes,
+//     services the test has: `tap(prompter)` for message boxes (after the
+//     test's own `onAsk`, which it keeps),
 //     `tap(programEnd)`, `tap(errorLogWindow, "comerr")`, `pollingView` for
 //     the ENABLE POLLING box and Timer2, `gpib(bus)` for a GPIB driver; send
 //     the link log's text to `logText` / `logCleared` (LinkFixture's view
@@ -40,10 +41,14 @@
 //   comerr <text>, fault <text>       a line of the communication-error or
 //                                     fault-status window, without its time stamp
 //   polling on|off, timer on|off      the ENABLE POLLING box; the poll timer
-//   gpib <address> <text>             a GPIB write
+//   gpib <address> <text>             a GPIB write; "clear", "offline" for
+//                                     those calls
 //   file <name>, file | <line>        a file written, then each of its lines
 //   end                               the program ends
 //   view <step>                       a window step a fixture records
+//
+// Its own checks (the frame layouts' worked frames, the other taps) are the
+// TranscriptReading tests beside the connect scenarios.
 
 #include "app/Polling.h"
 #include "bench/GpibDriver.h"
