@@ -32,6 +32,7 @@ void PollTick14Devices(benchmark::State& state)
     state.counters["frames"] = static_cast<double>(b.chain.received.size() - before);
     for (auto _ : state) {
         b.chain.received.clear();
+        b.transcript.lines.clear();
         poller.Timer2_Timer();
     }
     // The answers must have reached the image, or the timing means nothing.

@@ -52,7 +52,7 @@ bool DeviceIdentification::bottomAcknowledges(int chain, const std::string& name
         log(std::string(kDaisyChain) + ": Sending Identify command to " + name);
         if (isAck(identifyExchange(chain, 0, kIdentifyAddress, 0)))
             return true;
-        if (attempt == kMaxTries)
+        if (attempt == kMaxTries || lost())
             return false;
         link_.TimerDelay(kSettleMs);
         reset(chain, name);
@@ -60,23 +60,27 @@ bool DeviceIdentification::bottomAcknowledges(int chain, const std::string& name
     }
 }
 
-bool DeviceIdentification::numberDevices(int chain, const std::string& name, int16_t& count)
+std::optional<int> DeviceIdentification::numberDevices(int chain, const std::string& name,
+                                                       int16_t& count)
 {
     for (int n = 2; n <= kMaxChainDevices; ++n) {
         log(std::string(kDaisyChain) + ": Sending Identify Device " + std::to_string(n) +
             " command to " + name);
         auto answer = identifyExchange(chain, 0, kIdentifyAddress, static_cast<int16_t>(n));
         if (!answer)
-            return false;
+            return std::nullopt;
         if (answer->cat != kCommandPage || answer->adr != kIdentifyAddress)
             continue;
         if (!(answer->dat & 0x2000))
-            return false;  // no device above, yet none said it was the top one
+            return std::nullopt;  // no device above, yet none said it was the top one
         count = static_cast<int16_t>(n);
         if (!(answer->dat & 0x1000))
-            return true;  // the top device
+            return n;  // the top device
     }
-    return true;
+    // Past the last number: 15 when device 14 has another above it (14 are
+    // counted); a top device that gave no identify answer is named by the
+    // count, not as 15.
+    return count == kMaxChainDevices ? kMaxChainDevices + 1 : count;
 }
 
 DeviceIdentification::Result DeviceIdentification::identifyDaisyChain(int chain)
@@ -94,19 +98,22 @@ DeviceIdentification::Result DeviceIdentification::identifyDaisyChain(int chain)
             link_.TimerDelay(kSettleMs);
         }
         if (!bottomAcknowledges(chain, name)) {
-            log(me + ": " + name + " did not respond with ACK");
+            if (!lost())
+                log(me + ": " + name + " did not respond with ACK");
             return result;
         }
         // The bottom device answered; number the others upwards until the
         // top device reports itself. The count follows every device found,
         // so a chain that breaks off keeps what its last pass reached.
         int16_t& count = result.count.emplace(1);
-        if (numberDevices(chain, name, count) &&
-            isAck(identifyExchange(chain, 0, kIdentifyAddress, kIdentifyCompleted))) {
-            log(me + ": Found " + std::to_string(count) + " " + name + " devices");
+        const std::optional<int> found = numberDevices(chain, name, count);
+        if (found && isAck(identifyExchange(chain, 0, kIdentifyAddress, kIdentifyCompleted))) {
+            log(me + ": Found " + std::to_string(*found) + " " + name + " devices");
             result.found = true;
             return result;
         }
+        if (lost())
+            return result;
     }
     log(me + ": " + name + " responded incorrectly to Identify command");
     return result;
@@ -147,7 +154,7 @@ DeviceIdentification::Result DeviceIdentification::identifyNonDaisyChain(int dev
     const bool present = exchanged && check.dat == kTestPattern;
     // Put the user's value back, even when the test broke off after the
     // pattern went out; never write back a value that was not read.
-    if (haveSaved) {
+    if (haveSaved && !lost()) {
         ChipMessage restore(0, writePage, userRegister, static_cast<int16_t>(saved.dat & 0x3FFF), type);
         if (!singleExchange(restore, name))
             return {};

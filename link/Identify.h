@@ -23,7 +23,7 @@ public:
         std::optional<int16_t> count;
     };
 
-    explicit DeviceIdentification(ChipLink& link) : link_(link) {}
+    explicit DeviceIdentification(ChipLink& link) : link_(link), loss_(link.pipe()) {}
 
     Result identifyDaisyChain(int chain);
     Result identifyNonDaisyChain(int deviceType);
@@ -35,13 +35,18 @@ private:
     // reset between.
     bool bottomAcknowledges(int chain, const std::string& name);
     // Numbers the devices above the bottom one until the top one reports
-    // itself; `count` follows every device found. False when the chain
-    // breaks off first.
-    bool numberDevices(int chain, const std::string& name, int16_t& count);
+    // itself; `count` follows every device found. Returns the number the
+    // "Found" line names, nothing when the chain breaks off first.
+    std::optional<int> numberDevices(int chain, const std::string& name, int16_t& count);
     bool singleExchange(ChipMessage& message, const std::string& name);
     void log(const std::string& line) { link_.log.AddToEvbLog(line); }
 
+    // A board found lost has been told of once by the pipe: nothing more
+    // goes out to it.
+    bool lost() const { return loss_.lost(); }
+
     ChipLink& link_;
+    board::PipeLossWatch loss_;
 };
 
 }  // namespace kvb::link

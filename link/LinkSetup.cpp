@@ -75,8 +75,10 @@ bool ChipLink::InitializeEvb()
     case 0x00: {
         AddToEvbLog("InitializeEvb: non-daisy chain mode");
         daisyChainMode_ = false;
+        const board::PipeLossWatch loss(pipe_);
         bool found = IdentifyNonDaisyChain(0);
-        if (SecondTypePresent)
+        // A board lost on the way has been told of once: nothing more to it.
+        if (SecondTypePresent && !loss.lost())
             found = IdentifyNonDaisyChain(1) && found;
         return found;
     }
@@ -86,8 +88,9 @@ bool ChipLink::InitializeEvb()
         SetGpioSpiSetupDaisy();
         if (services_.programEnd.ending())
             return false;
+        const board::PipeLossWatch loss(pipe_);
         bool found = IdentifyDaisyChain(0);
-        if (SecondTypePresent)
+        if (SecondTypePresent && !loss.lost())
             found = IdentifyDaisyChain(1) && found;
         return found;
     }

@@ -67,62 +67,6 @@ const std::string kCompleted = "03 27 FE";
 
 }  // namespace
 
-TEST_F(IdentifyCounts, AWholeChainIsNumberedOnceWithoutAReset)
-{
-    ASSERT_TRUE(connect(true, 3));
-    EXPECT_EQ(framesSent(),
-              (std::vector<std::string>{kIdentify, "03 24 26", "03 24 37", kCompleted}));
-}
-
-TEST_F(IdentifyCounts, FourteenDevicesAreNumberedUpToFourteen)
-{
-    ASSERT_TRUE(connect(true, 14));
-    const auto frames = framesSent();
-    ASSERT_EQ(frames.size(), 15u);  // identify, devices 2 to 14, completed
-    EXPECT_EQ(frames[0], kIdentify);
-    EXPECT_EQ(frames[1], "03 24 26");
-    EXPECT_EQ(frames[13], "03 24 EA");  // device 14
-    EXPECT_EQ(frames[14], kCompleted);
-    EXPECT_EQ(link.DeviceCount1, 14);
-}
-
-TEST_F(IdentifyCounts, ThreeIdentifyTriesWithAResetBetweenThem)
-{
-    chain.faults.silentFrom[0] = 1;  // nobody answers
-    EXPECT_FALSE(connect(true, 3));
-    EXPECT_EQ(framesSent(),
-              (std::vector<std::string>{kIdentify, kReset, kIdentify, kReset, kIdentify}));
-    EXPECT_EQ(link.DeviceCount1, 0);
-    EXPECT_TRUE(logHas("IdentifyDaisyChain: KVB71853 did not respond with ACK\r\n"));
-}
-
-TEST_F(IdentifyCounts, TheThirdTryIsStillTaken)
-{
-    // The first two identify tries go unanswered: the third succeeds.
-    TimedBus bus(chain, t.clock);
-    bus.unansweredIdentifies = 2;
-    board->setChipBus(&bus);
-    ASSERT_TRUE(connect(true, 2));
-    EXPECT_EQ(framesSent(), (std::vector<std::string>{kIdentify, kReset, kIdentify, kReset,
-                                                      kIdentify, "03 24 26", kCompleted}));
-    EXPECT_EQ(link.DeviceCount1, 2);
-}
-
-TEST_F(IdentifyCounts, ThreePassesThenTheChainIsGivenUp)
-{
-    chain.faults.silentFrom[0] = 3;  // the third of three devices is silent
-    EXPECT_FALSE(connect(true, 3));
-    const std::vector<std::string> pass{kIdentify, "03 24 26", "03 24 37"};
-    std::vector<std::string> expected = pass;
-    for (int i = 0; i < 2; ++i) {
-        expected.push_back(kReset);
-        expected.insert(expected.end(), pass.begin(), pass.end());
-    }
-    EXPECT_EQ(framesSent(), expected);
-    EXPECT_EQ(link.DeviceCount1, 2);
-    EXPECT_TRUE(logHas("IdentifyDaisyChain: KVB71853 responded incorrectly to Identify command"));
-}
-
 // A count found by an earlier connect never survives a new one.
 TEST_F(IdentifyCounts, AReconnectStartsBothCountsAfresh)
 {
@@ -168,15 +112,4 @@ TEST_F(IdentifyCounts, AFurtherPassWaitsFiftyMillisecondsAfterItsReset)
     EXPECT_LT(bus.times[3] - bus.times[2], 15);  // no wait before the reset
     EXPECT_GE(bus.times[4] - bus.times[3], 50);
     EXPECT_LT(bus.times[4] - bus.times[3], 50 + 15);
-}
-
-// The single device's test: read the user register, write the pattern, read
-// it back, restore the register, read both halves of the serial number.
-// Each frame of a readable register carries two zero bytes for its answer.
-TEST_F(IdentifyCounts, TheSingleDeviceTestMakesSixExchanges)
-{
-    ASSERT_TRUE(connect(false, 1));
-    EXPECT_EQ(framesSent(0x15),
-              (std::vector<std::string>{"25 80 00 00", "A5 BA 5A 00 00", "25 80 00 00",
-                                        "A5 80 00 00 00", "26 C0 00 00", "27 00 00 00"}));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A chip link wired to the simulated board and chip chain, both knowing the
 // registers of the shipped register-definition file (each read by its own
-// reader, from the test's working folder), with every hook recorded.
+// reader, from the test's working folder), with every hook recorded, and
+// in order in `transcript`: the board's traffic, boxes, the end, the link
+// log, the error windows and the poll timer.
 
 #include "app/BoardPrompter.h"
 #include "board/ChipPipe.h"
@@ -11,6 +13,7 @@
 #include "sim/SimBoard.h"
 #include "sim/SimChipChain.h"
 #include "support/TestServices.h"
+#include "support/Transcript.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +28,8 @@ struct LinkFixture {
     sim::SimHidBackend usb;
     std::shared_ptr<sim::SimBoard> board = usb.plug(t.clock);
     BoardPrompter boardUser{t.services};
-    board::HidTransport transport{usb, t.services, boardUser};
+    Transcript transcript;
+    board::HidTransport transport{transcript.usb(usb), t.services, boardUser};
     panel::ByteGrid grid;
     // The pipe's own lines and its stops of polling go nowhere here: the
     // link's tests follow the link's log and polling.
@@ -69,12 +73,17 @@ struct LinkFixture {
         void refreshMonitorTab() override {}
         void appendLog(const std::string& text) override
         {
+            b.transcript.logText(text);
             if (appendLogStep)
                 appendLogStep(text);
             else
                 b.log += text;
         }
-        void clearLog() override { b.log.clear(); }
+        void clearLog() override
+        {
+            b.transcript.logCleared();
+            b.log.clear();
+        }
         void appendHexLog(int, const std::string& text) override { b.hexLog.push_back(text); }
     } view{*this};
 
@@ -94,9 +103,14 @@ struct LinkFixture {
         LinkFixture& b;
         explicit RecordedPolling(LinkFixture& fixture) : b(fixture) {}
         bool pollingOn() const override { return b.pollingTicked; }
-        void setTimerRunning(bool running) override { b.pollTimer.push_back(running); }
+        void setTimerRunning(bool running) override
+        {
+            b.transcript.add(running ? "timer on" : "timer off");
+            b.pollTimer.push_back(running);
+        }
         void stopPolling() override
         {
+            b.transcript.add("polling off");
             ++b.unticks;
             b.pollingTicked = false;
             b.pollTimer.push_back(false);
@@ -109,6 +123,10 @@ struct LinkFixture {
         board->setChipBus(&chain);
         link.attachPolling(&polling);
         link.attachView(&view);
+        transcript.tap(t.prompter);
+        transcript.tap(t.programEnd);
+        transcript.tap(link.log.comErrors, "comerr");
+        transcript.tap(link.log.faultStatus, "fault");
     }
 
     // Connects as the connect button does, for a daisy chain or a single

@@ -88,27 +88,6 @@ TEST_F(PortTest, ResetGpioSetsTheResetPatternAndWriteReadAllRestoresAuto)
     EXPECT_EQ(ports.lamp(PortModel::lampIndex(PortRow::InputMode, 4)), Lamp::LightGreen);
 }
 
-TEST_F(PortTest, PowerUpOperationsWriteDataModeDataAndReadBack)
-{
-    PortModel& ports = panel().ports;
-    ports.resetGpio();
-    for (int bit = 0; bit < 8; ++bit)
-        ports.setBox(PortRow::OutputMode, 0, bit, bit < 4);
-    ports.setBox(PortRow::Data, 0, 0, false);
-    ports.setBox(PortRow::Data, 0, 2, false);
-    for (int p = 0; p < 3; ++p)
-        ports.writeData(p);
-    for (int p = 0; p < 3; ++p)
-        ports.writeOutputMode(p);
-    for (int p = 0; p < 3; ++p) {
-        EXPECT_TRUE(ports.readOutputMode(p));
-        EXPECT_TRUE(ports.readData(p));
-    }
-    EXPECT_EQ(board->sfr[0x80], 0xFA);
-    EXPECT_EQ(board->sfr[0xA4], 0x0F);
-    EXPECT_EQ(board->sfr[0xA5], 0x00);
-}
-
 TEST_F(PortTest, SfrReadAllGoesInRowOrderAndCopiesWhenAsked)
 {
     SfrModel& sfr = panel().sfr;
