@@ -65,8 +65,9 @@ protected:
             it = std::find(it, lines.end(), "53960 Balance Status Registers");
             for (int bank = 0; bank < kBalanceBanks; ++bank) {
                 ASSERT_NE(++it, lines.end());
-                if (it->rfind("wrt,", 0) == 0)
-                    ++it;  // the line pointing the chip at the bank
+                if (it->rfind("wrt,", 0) == 0) {
+                    ASSERT_NE(++it, lines.end());  // past the line pointing at the bank
+                }
                 const std::optional<int>& v = want[static_cast<size_t>(d)][static_cast<size_t>(bank)];
                 ASSERT_EQ(*it, v ? "wrt,KVB71853,dev0x" + hex(d, 2) + ",cat0x0A,adr0x14,dat0x" +
                                        hex(*v, 4)
@@ -113,6 +114,7 @@ TEST_F(BalanceBanksTest, DaisyChainWritesLandInTheBankTheChipPointsAtWithTheChip
     chain.faults.nack = true;
     sender.cbSendRawMsg_Click({"2", "A", "14", "0001", "0"}, 0);
     chain.faults.nack = false;
+    EXPECT_TRUE(banks.known(2, 7));
     EXPECT_EQ(banks.value(2, 7), 0x0042);
 
     // Device 3's pointer was never read; 0 is no device of its own.
@@ -202,6 +204,8 @@ TEST_F(BalanceBanksTest, AWriteNoAnswerConfirmsForgetsThePointerOrTheBank)
             // The pointer moves to k, its echo fails; the status write then
             // may have gone to any bank, so none is saved even once the
             // pointer is read again.
+            send(d, "14", 0x0444);
+            want[d][b] = 0x0444;
             chain.faults.corruptCrc = 1;
             send(d, "13", pointerTo(k));
             send(d, "14", 0x0ABC);
