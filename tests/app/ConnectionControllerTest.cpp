@@ -2,6 +2,7 @@
 // without windows: what the link, the lamps and the board see, and what the
 // window is told to show.
 
+#include "app/BalanceRegisters.h"
 #include "app/ConnectionController.h"
 #include "app/TickFixture.h"
 #include "data/ChartModel.h"
@@ -237,6 +238,24 @@ TEST(Connection, ManualConfigurationFromTheMenuAfterAConnect)
         EXPECT_NE(b.board->requests[i][1], 0x14);  // no set-up record
         EXPECT_NE(b.board->requests[i][1], 0x16);  // no chip frame
     }
+}
+
+TEST(Connection, TheMenusNewConnectionVoidsAValueTypedInTheBalanceDialog)
+{
+    ConnectionFixture b;
+    BalanceRegisters values{b.link, b.t.services};
+    b.chain.setDevices(0, 3);
+    b.accept(LinkChoice::DaisyChain, DeviceChoice::Kvb71853Only, 3);
+    values.cboDeviceNumber_Click(2, 16);
+    HexEdit edit{"0000000", 7, 7, 0};
+    ASSERT_TRUE(values.tbRegdataHex_KeyPress(0, edit, '5'));
+    b.dialogAnswer = [&] { b.accept(LinkChoice::DaisyChain, DeviceChoice::Kvb71853Only, 3); };
+    b.connection.ConfigureFromMenu();
+    const size_t frames = b.chain.received.size();
+    values.cbWrite_Click(0);
+    EXPECT_EQ(b.chain.received.size(), frames);
+    EXPECT_TRUE(b.logHas("cbWrite_Click: Balance values never read or loaded were not written to "
+                         "KVB71853 device 2."));
 }
 
 TEST(Connection, ManualSingleDeviceFromTheMenuTakesOneDeviceOfEachFittedType)
