@@ -81,6 +81,15 @@ TEST_F(BalanceDialogsTest, AValueAboveTwelveBitsIsShownInFull)
     EXPECT_EQ(sequence.upDown[4], 1);
     EXPECT_EQ(sequence.bits[4], 1);
     EXPECT_EQ(sequence.text[4], "3001");
+
+    // Written, the chip keeps twelve bits: the image and the bank hold what
+    // it echoed, not what was sent.
+    ASSERT_TRUE(connect(true, 2));
+    link.selectDevice(2);
+    sequence.cbWrite_Click(4);
+    ASSERT_EQ(chip(2).balanceBanks[4], 0x0001);
+    EXPECT_EQ(link.image.at(0, 2, 148), 0x0001);
+    EXPECT_EQ(banks.value(2, 4), 0x0001);
 }
 
 TEST_F(BalanceDialogsTest, SingleDeviceLinkWorksOnDeviceOne)
