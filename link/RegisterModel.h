@@ -185,13 +185,16 @@ public:
         if (type == 0 && reg == kBalanceStatusRegister)
             banks.takeStatusWrite(device, value);
     }
+    // The chip at `device` may have changed the register (a command that
+    // does so answers no value): its value is no longer the chip's.
+    void forgetValue(int type, int device, int reg) { known_[type][device][reg] = false; }
     // A write that may have reached the chip at `device` while no answer
     // tells what it took: the register's value is no longer the chip's (it
     // stays on screen), and of a type-0 device neither is the bank pointer
     // (setup register) or the bank the write went to (status register).
     void forgetWritten(int type, int device, int reg)
     {
-        known_[type][device][reg] = false;
+        forgetValue(type, device, reg);
         if (type == 0 && reg == kBalanceSetupRegister)
             banks.forgetPointer(device);
         if (type == 0 && reg == kBalanceStatusRegister)
