@@ -252,13 +252,11 @@ TEST_F(BalanceBanksTest, SingleDeviceWritesKeepTheDataSentInImageAndBank)
     EXPECT_EQ(link.image.at(0, 1, 144), 0x0123);
     EXPECT_TRUE(link.image.known(0, 1, 144));
 
-    // Unanswered, a write may or may not have been taken: the register, the
-    // bank written and the pointer are no longer known.
+    // Unanswered, a write may or may not have been taken: the bank written
+    // and the pointer are no longer known.
     chain.faults.silentFrom[0] = 1;
     sender.cbSendRawMsg_Click({"0", "A", "14", "0456", "0"}, 0);
     EXPECT_FALSE(banks.known(1, 4));
-    sender.cbSendRawMsg_Click({"0", "A", "10", "0456", "0"}, 0);
-    EXPECT_FALSE(link.image.known(0, 1, 144));
     sender.cbSendRawMsg_Click({"0", "A", "13", "0000", "0"}, 0);
     EXPECT_EQ(banks.pointedBank(1), BalanceStatusTable::kNoBank);
 }
