@@ -134,6 +134,8 @@ TEST_F(BalanceBanksTest, DaisyChainWritesLandInTheBankTheChipPointsAtWithTheChip
 TEST_F(BalanceBanksTest, AWriteToAllDevicesKeepsWhatEachEchoedAndForgetsTheOthers)
 {
     ASSERT_TRUE(connect(true, 14));
+    link.selectDevice(15);
+    showBalanceTab(15);
     Want want{};
     for (int b = 0; b < kBalanceBanks; ++b) {
         const std::string step = "bank " + std::to_string(b);
@@ -147,9 +149,15 @@ TEST_F(BalanceBanksTest, AWriteToAllDevicesKeepsWhatEachEchoedAndForgetsTheOther
         }
         // Devices from `silent` on do not answer (none at first); an echo
         // tells what a device took, and without one the bank is unknown.
+        // The raw sender, or a register row with device 15 chosen.
         const int silent = 15 - b;
         chain.faults.silentFrom[0] = silent;
-        send(15, "14", 0x0ABC);
+        if (b % 3 == 0) {
+            link.image.at(0, 15, kStatus) = 0x0ABC;
+            rowActions.cbWrite_Click(1);
+        } else {
+            send(15, "14", 0x0ABC);
+        }
         for (int d = 1; d <= 14; ++d)
             want[d][(d + b) % kBalanceBanks] = d < silent ? std::optional<int>(0x0ABC) : std::nullopt;
         ASSERT_NO_FATAL_FAILURE(expectSaved(want, step + ", status to all"));
