@@ -102,11 +102,11 @@ bool BalanceRegisters::readCell(int d, int cell)
 
 bool BalanceRegisters::writable(int d, int cell) const
 {
-    const bool marked = marksHold() && (d == activatedDevice_ ||
-                                        typed_[static_cast<size_t>(d)].test(static_cast<size_t>(cell)));
-    return marked ||
-           (link_.image.known(0, d, BalanceValueLow(cell)) &&
-            link_.image.known(0, d, BalanceValueHigh(cell)));
+    const bool marked =
+        marksHold() &&
+        (d == activatedDevice_ || typed_[static_cast<size_t>(d)].test(static_cast<size_t>(cell)));
+    return marked || (link_.image.known(0, d, BalanceValueLow(cell)) &&
+                      link_.image.known(0, d, BalanceValueHigh(cell)));
 }
 
 void BalanceRegisters::writeCell(const std::vector<int>& devices, int cell,

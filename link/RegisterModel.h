@@ -12,7 +12,8 @@ namespace kvb::link {
 
 constexpr int kDeviceTypes = 2;
 constexpr int kDevices = 16;        // device numbers 0..15; 15 addresses all devices
-constexpr int kLastChainDevice = 14;  // chain positions are 1..14; 0 is the identify address
+// Chain positions are 1..14; 0 is the identify address.
+constexpr int kLastChainDevice = 14;
 constexpr int kRegisters = 512;     // category (3 bits) * 64 + address (6 bits)
 constexpr int kBits = 14;           // a chip register carries 14 bits
 constexpr int kMaxTabs = 51;

@@ -60,15 +60,16 @@ protected:
         const std::vector<std::string> lines = data::DeviceConfigLines(link);
         for (int d = 1; d <= 14; ++d) {
             auto it = std::find(lines.begin(), lines.end(),
-                                "**** Parameters for 53960 at device address " +
-                                    std::to_string(d) + " ****");
+                                "**** Parameters for 53960 at device address " + std::to_string(d) +
+                                    " ****");
             it = std::find(it, lines.end(), "53960 Balance Status Registers");
             for (int bank = 0; bank < kBalanceBanks; ++bank) {
                 ASSERT_NE(++it, lines.end());
                 if (it->rfind("wrt,", 0) == 0) {
                     ASSERT_NE(++it, lines.end());  // past the line pointing at the bank
                 }
-                const std::optional<int>& v = want[static_cast<size_t>(d)][static_cast<size_t>(bank)];
+                const std::optional<int>& v =
+                    want[static_cast<size_t>(d)][static_cast<size_t>(bank)];
                 ASSERT_EQ(*it, v ? "wrt,KVB71853,dev0x" + hex(d, 2) + ",cat0x0A,adr0x14,dat0x" +
                                        hex(*v, 4)
                                  : "53960 Balance Status bank " + std::to_string(bank) +
@@ -159,7 +160,8 @@ TEST_F(BalanceBanksTest, AWriteToAllDevicesKeepsWhatEachEchoedAndForgetsTheOther
             send(15, "14", 0x0ABC);
         }
         for (int d = 1; d <= 14; ++d)
-            want[d][(d + b) % kBalanceBanks] = d < silent ? std::optional<int>(0x0ABC) : std::nullopt;
+            want[d][(d + b) % kBalanceBanks] =
+                d < silent ? std::optional<int>(0x0ABC) : std::nullopt;
         ASSERT_NO_FATAL_FAILURE(expectSaved(want, step + ", status to all"));
 
         // The pointers of all devices: an echo sets one, a missing or
