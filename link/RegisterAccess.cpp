@@ -113,9 +113,9 @@ bool ChipLink::WriteSingleReg(ChipMessage& m)
 
 void ChipLink::takeWriteAnswers(int type, int dev, int reg)
 {
-    // Address 15 reaches every chain position; any other address the one
-    // device that carries it (0, the identify address, none once the chain
-    // is numbered: its image entry only).
+    // Address 15 reaches every chain position, any other address only the
+    // device of that number (no numbered chip answers to 0, the identify
+    // address: only its own image entry is settled).
     const bool all = dev == kBroadcastDevice;
     const int first = all ? 1 : dev;
     const int last = all ? kLastChainDevice : dev;
