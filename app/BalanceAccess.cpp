@@ -76,10 +76,7 @@ bool ReadBalanceReg(link::ChipLink& link, int device, uint8_t address)
 bool WriteBalanceReg(link::ChipLink& link, int device, uint8_t address, int16_t value)
 {
     link::ChipMessage m(static_cast<uint8_t>(device), balance_reg::kPage, address, value, 0);
-    if (!link.WriteSingleReg(m))
-        return false;
-    link.image.at(0, device, link::RegisterIndex(balance_reg::kPage, address)) = value;
-    return true;
+    return link.WriteSingleReg(m);
 }
 
 bool SelectBalanceBank(link::ChipLink& link, int device, int bank)

@@ -44,8 +44,8 @@ std::vector<int> BalanceClickTargets(link::ChipLink& link, Prompter& prompter,
 // without a communication error, so the register image holds the chip's
 // value.
 bool ReadBalanceReg(link::ChipLink& link, int device, uint8_t address);
-// Writes one type-0 page-2 register; the register image takes the value only
-// when the chip took it.
+// Writes one type-0 page-2 register; the register image holds what the chip
+// took (its echo on a daisy chain), as the link leaves it.
 bool WriteBalanceReg(link::ChipLink& link, int device, uint8_t address, int16_t value);
 // Reads the register, applies `change` to the value read and writes the
 // result. Nothing is written when the read failed.

@@ -20,7 +20,7 @@ uint8_t addressOf(int reg)
 }  // namespace
 
 BalanceRegisters::BalanceRegisters(link::ChipLink& link, Services& services)
-    : link_(link), services_(services)
+    : link_(link), services_(services), marksMadeAt_(link.image.forgettings())
 {
     hexText.fill("0000000");
     decText.fill("000000000");
@@ -53,6 +53,7 @@ void BalanceRegisters::update(int cell, From from)
         decText[cell] = DecPadded(value, 9);
     if (from != From::Chip) {
         const int d = BalanceViewDevice(link_);
+        dropStaleMarks();
         link_.image.at(0, d, BalanceValueLow(cell)) = BalanceValueLowPart(value);
         link_.image.at(0, d, BalanceValueHigh(cell)) = BalanceValueHighPart(value);
         typed_[static_cast<size_t>(d)].set(static_cast<size_t>(cell));
@@ -67,9 +68,19 @@ void BalanceRegisters::showValue(int cell, unsigned value)
     update(cell, From::Chip);
 }
 
+void BalanceRegisters::dropStaleMarks()
+{
+    if (marksHold())
+        return;
+    activatedDevice_ = -1;
+    typed_ = {};
+    marksMadeAt_ = link_.image.forgettings();
+}
+
 void BalanceRegisters::Form_Activate()
 {
     const int d = BalanceViewDevice(link_);
+    dropStaleMarks();
     activatedDevice_ = d;
     for (int i = 0; i < kBalanceCells; ++i)
         showValue(i, JoinBalanceValue(link_.image.at(0, d, BalanceValueLow(i)),
@@ -91,10 +102,11 @@ bool BalanceRegisters::readCell(int d, int cell)
 
 bool BalanceRegisters::writable(int d, int cell) const
 {
-    return d == activatedDevice_ ||
-           typed_[static_cast<size_t>(d)].test(static_cast<size_t>(cell)) ||
-           (link_.image.known(0, d, BalanceValueLow(cell)) &&
-            link_.image.known(0, d, BalanceValueHigh(cell)));
+    const bool marked =
+        marksHold() &&
+        (d == activatedDevice_ || typed_[static_cast<size_t>(d)].test(static_cast<size_t>(cell)));
+    return marked || (link_.image.known(0, d, BalanceValueLow(cell)) &&
+                      link_.image.known(0, d, BalanceValueHigh(cell)));
 }
 
 void BalanceRegisters::writeCell(const std::vector<int>& devices, int cell,

@@ -6,7 +6,9 @@
 // go to the register image of the selected device, and Write sends each
 // addressed device its own image: a cell's value only when it was read from
 // that device or loaded for it, typed for it, or shown for it when the
-// dialog was last activated.
+// dialog was last activated. What was typed or shown for a device holds for
+// the chips and definitions it was typed or shown under: a new connection
+// or definitions file, which forget the image's known values, voids it too.
 
 #include "app/BalanceFieldEditor.h"
 #include "app/BalanceSequence.h"
@@ -82,8 +84,14 @@ private:
     bool readCell(int d, int cell);
     // Whether the program may send device `d` its image of the cell: the
     // value came from the chip or a file, was typed for the device, or the
-    // device's image was on screen at the last activation.
+    // device's image was on screen at the last activation (since the image
+    // last forgot what it knew).
     bool writable(int d, int cell) const;
+    // The marks of what was typed or shown for a device still hold: the
+    // image has forgotten nothing since they were made.
+    bool marksHold() const { return marksMadeAt_ == link_.image.forgettings(); }
+    // Drops the marks once they no longer hold, before a new one is made.
+    void dropStaleMarks();
     // The cell's value to each device, until the board is lost; a device
     // whose value is not writable is added to `leftOut` instead.
     void writeCell(const std::vector<int>& devices, int cell, const board::PipeLossWatch& watch,
@@ -99,6 +107,8 @@ private:
     int activatedDevice_ = -1;
     // Per device, the cells whose image an edit set.
     std::array<std::bitset<kBalanceCells>, link::kDevices> typed_{};
+    // The image's count of forgettings when the marks above were made.
+    uint64_t marksMadeAt_ = 0;
 };
 
 }  // namespace kvb

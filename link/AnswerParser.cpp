@@ -51,7 +51,7 @@ void ChipLink::parseDaisy(const ChipMessage& message, const std::string& prefix)
     const int type = SelectedType(TxFrame.empty() ? 0 : TxFrame[0]);
 
     bool requestAnswered = false;
-    requestedValue_.reset();
+    requestAnswers_.fill({});
     for (const AnswerFrame& frame :
          parseDaisyAnswer(answerBytes(), type, message, commandKind == KindReadAll)) {
         if (!applyFrame(frame, type, prefix))
@@ -60,9 +60,14 @@ void ChipLink::parseDaisy(const ChipMessage& message, const std::string& prefix)
         // answers a register read or write; a read-all is answered by its
         // block.
         const int reg = frame.reg();
+        if (type == commandType && frame.dev < kDevices) {
+            DeviceAnswer& said = requestAnswers_[frame.dev];
+            if (reg == requested)
+                said.value = frame.dat;
+            else if (reg == kNackRegister)
+                said.refused = true;
+        }
         const bool fromDevice = type == commandType && frame.dev == message.dev;
-        if (fromDevice && reg == requested)
-            requestedValue_ = frame.dat;
         requestAnswered =
             requestAnswered || (fromDevice && (commandKind == KindReadAll || reg == requested ||
                                                reg == kNackRegister));

@@ -173,12 +173,17 @@ public:
     // its end (an unexpected error there has shown its box and makes them
     // false) and, on the daisy chain, no CRC error, not-acknowledge or
     // missing answer was logged.
-    // A read stores the answered value in the image. A write the chip took
-    // leaves in the image, as the chip's, what it echoed on the daisy chain
-    // and the data sent on the single-device link; a type-0 balance status
-    // register's value also goes to the bank the chip's pointer selects
-    // (RegisterImage::storeWritten). Callers keep their copy of a written
-    // value only on true.
+    // A read stores the answered value in the image. A write leaves in the
+    // image, as the chip's, what each device echoed on the daisy chain (a
+    // write to address 15 is echoed by every device under its own number)
+    // and the data sent on the single-device link once the chip answered; a
+    // type-0 balance status register's value also goes to the bank the
+    // chip's pointer selects (RegisterImage::storeWritten). A device the
+    // write may have reached (address 15: every chain position) that
+    // neither echoed it nor refused it, because its answer failed its check
+    // or never came, forgets the register, and with it its bank pointer or
+    // the bank written (RegisterImage::forgetWritten). Callers keep their
+    // copy of a written value only on true.
     bool ReadSingleReg(ChipMessage& message);
     bool WriteSingleReg(ChipMessage& message);
     // Pause and resume nest: only the outermost pair stops and restarts the
@@ -233,6 +238,10 @@ private:
     void parseDaisy(const ChipMessage& message, const std::string& prefix);
     bool applyFrame(const AnswerFrame& frame, int type, const std::string& prefix);
     bool answerDue(const ChipMessage& message, int commandKind) const;
+    // A daisy-chain write of `reg` to address `dev` has been parsed: each
+    // device it may have reached keeps what its answer says it took, or
+    // forgets the register (RegisterImage::forgetWritten).
+    void takeWriteAnswers(int type, int dev, int reg);
     void parseNonDaisy(ChipMessage& message, const std::string& prefix);
     void refreshTabs();
     void scanFaults();
@@ -255,9 +264,14 @@ private:
     bool uprPollingEnabled_ = false;
     LinkViewOptions options_;
     LatchedFaults latchedFaults{};
-    // The value the addressed device gave for the register asked for, in
-    // the last daisy-chain answer; none when it gave none.
-    std::optional<int16_t> requestedValue_;
+    // What each device said of the register asked for in the last
+    // daisy-chain answer, in a frame whose check held: the value it gave,
+    // or a not-acknowledge; neither when it said nothing of it.
+    struct DeviceAnswer {
+        std::optional<int16_t> value;
+        bool refused = false;
+    };
+    std::array<DeviceAnswer, kDevices> requestAnswers_{};
 
     // SPI and port set-up sent to the board and read back.
     std::array<uint8_t, 9> GpioSpiSetup{};

@@ -94,23 +94,38 @@ bool ChipLink::WriteSingleReg(ChipMessage& m)
             // The parser stores the chip's echo: the value as the register
             // keeps it. After a failed transfer it reports the missing echo.
             const bool parsed = ParseDaisyChainResponse(m, "rcv,");
-            if (transfer != Transfer::Done || !parsed || !answered() ||
-                log.communicationErrors() != errorsBefore)
-                return false;
-            // Taken by the device that echoed the register (a write to all
-            // devices is echoed by each under its own number).
-            if (requestedValue_)
-                image.storeWritten(type, m.dev, reg, *requestedValue_);
-            return true;
+            takeWriteAnswers(type, m.dev, reg);
+            return transfer == Transfer::Done && parsed && answered() &&
+                   log.communicationErrors() == errorsBefore;
         }
         // The single-device link answers a write with nothing worth parsing:
         // once the chip answered, the image holds the data sent, whoever sent
-        // it (the link keeps its device as number 1).
-        if (transfer != Transfer::Done || !answered())
+        // it (the link keeps its device as number 1). Without an answer the
+        // chip may or may not have taken it.
+        if (transfer != Transfer::Done || !answered()) {
+            image.forgetWritten(type, 1, reg);
             return false;
+        }
         image.storeWritten(type, 1, reg, sent);
         return true;
     });
+}
+
+void ChipLink::takeWriteAnswers(int type, int dev, int reg)
+{
+    // Address 15 reaches every chain position, any other address only the
+    // device of that number (no numbered chip answers to 0, the identify
+    // address: only its own image entry is settled).
+    const bool all = dev == kBroadcastDevice;
+    const int first = all ? 1 : dev;
+    const int last = all ? kLastChainDevice : dev;
+    for (int d = first; d <= last; ++d) {
+        const DeviceAnswer& said = requestAnswers_[static_cast<size_t>(d)];
+        if (said.value)
+            image.storeWritten(type, d, reg, *said.value);
+        else if (!said.refused)
+            image.forgetWritten(type, d, reg);
+    }
 }
 
 void ChipLink::PauseUprPolling()

@@ -12,6 +12,8 @@ namespace kvb::link {
 
 constexpr int kDeviceTypes = 2;
 constexpr int kDevices = 16;        // device numbers 0..15; 15 addresses all devices
+// Chain positions are 1..14; 0 is the identify address.
+constexpr int kLastChainDevice = 14;
 constexpr int kRegisters = 512;     // category (3 bits) * 64 + address (6 bits)
 constexpr int kBits = 14;           // a chip register carries 14 bits
 constexpr int kMaxTabs = 51;
@@ -59,15 +61,17 @@ constexpr int kBalanceBanks = 13;
 // The thirteen balance status banks of every type-0 device as the program
 // last read, wrote or edited them. The chip reaches the banks one at a time
 // through the balance status register, so this table is the only place that
-// holds all of them; a device configuration is saved from it. A bank the
-// program never read, wrote or edited in this connection is marked unknown,
-// and saving leaves it out rather than writing a value the chip may not
-// hold.
+// holds all of them; a device configuration is saved from it. A bank is
+// marked known only while the program can vouch for it: one never read,
+// written or edited in this connection is unknown, and so is one a write
+// may have changed without an answer saying what the chip took. Saving
+// leaves unknown banks out rather than write a value the chip may not hold.
 //
 // Beside the banks the table keeps, per device, the bank the chip's pointer
 // selects as the chip last gave or took its setup register: a write of the
 // status register lands there, whatever a register row shows of the setup
-// register meanwhile.
+// register meanwhile. Device 0 (the identify address) and 15 (all devices)
+// are no chip of their own and keep no banks.
 class BalanceStatusTable {
 public:
     int16_t value(int device, int bank) const { return values_[device][bank]; }
@@ -78,7 +82,8 @@ public:
         known_[device][bank] = true;
     }
     // The bank the device's pointer selects; none before its setup register
-    // came from the chip, or while it points past the last bank.
+    // came from the chip, after a write of it that no answer confirmed, or
+    // while it points past the last bank.
     static constexpr int kNoBank = -1;
     int pointedBank(int device) const { return pointedPlusOne_[device] - 1; }
     // The device's setup register as the chip gave or took it.
@@ -87,16 +92,33 @@ public:
         const int bank = (setup >> 5) & 0x0F;
         pointedPlusOne_[device] = bank < kBalanceBanks ? bank + 1 : 0;
     }
+    // A write of the setup register that may have reached the device, with
+    // no answer telling what it took: where its pointer stands is unknown.
+    void forgetPointer(int device) { pointedPlusOne_[device] = 0; }
     // A write of the status register that the chip at `device` took, with
-    // the value it holds now: the bank its pointer selects takes it. Device
-    // 0 (the identify address) and 15 (all devices) are no chip of their
-    // own, and without a known pointer the bank written is unknown.
+    // the value it holds now: the bank its pointer selects takes it. With
+    // the pointer unknown the write may have gone to any bank, and none of
+    // the device's banks is known any more.
     void takeStatusWrite(int device, int16_t value)
     {
-        constexpr int kLastChainDevice = 14;
-        if (device < 1 || device > kLastChainDevice || pointedBank(device) == kNoBank)
+        if (!chainDevice(device))
             return;
-        set(device, pointedBank(device), value);
+        if (pointedBank(device) == kNoBank)
+            forgetBanks(device);
+        else
+            set(device, pointedBank(device), value);
+    }
+    // A write of the status register that may have reached the device, with
+    // no answer telling what it took: the bank its pointer selects, or with
+    // the pointer unknown every bank, is unknown.
+    void forgetStatusWrite(int device)
+    {
+        if (!chainDevice(device))
+            return;
+        if (pointedBank(device) == kNoBank)
+            forgetBanks(device);
+        else
+            known_[device][pointedBank(device)] = false;
     }
     void forgetKnown()
     {
@@ -112,6 +134,9 @@ public:
     }
 
 private:
+    static bool chainDevice(int device) { return device >= 1 && device <= kLastChainDevice; }
+    void forgetBanks(int device) { known_[device].fill(false); }
+
     std::array<std::array<int16_t, kBalanceBanks>, kDevices> values_{};
     std::array<std::array<bool, kBalanceBanks>, kDevices> known_{};
     std::array<int, kDevices> pointedPlusOne_{};  // 0: no bank known
@@ -120,10 +145,17 @@ private:
 // The last value read from or written to each register of each device, and
 // which of those values a chip gave in this run: a value is known once it
 // was read from a chip, or written to one that answered (configuration
-// loading writes through the chips). Edits in the register rows change the
-// value without making it known. A new register-definition file clears
-// values and flags; a new connection forgets the flags, since the chips
-// behind it may hold anything (the values stay on screen until read again).
+// loading writes through the chips), and stops being known when a write
+// may have reached the chip without an answer telling what it took. Edits
+// in the register rows change the value without making it known. A new
+// register-definition file clears values and flags; a new connection
+// forgets the flags, since the chips behind it may hold anything (the
+// values stay on screen until read again).
+//
+// Each forgetting (a new connection or definitions file) is counted: what
+// others keep about the chips' values beside the image (the balance
+// dialogs' marks of what they showed or were typed for a device) holds only
+// as long as the count has not moved since it was made.
 //
 // Beside the values the image keeps the fault status of each device as the
 // chips reported it; the fault scan compares only these, since a value typed
@@ -154,6 +186,21 @@ public:
         if (type == 0 && reg == kBalanceStatusRegister)
             banks.takeStatusWrite(device, value);
     }
+    // The chip at `device` may have changed the register (a command that
+    // does so answers no value): its value is no longer the chip's.
+    void forgetValue(int type, int device, int reg) { known_[type][device][reg] = false; }
+    // A write that may have reached the chip at `device` while no answer
+    // tells what it took: the register's value is no longer the chip's (it
+    // stays on screen), and of a type-0 device neither is the bank pointer
+    // (setup register) or the bank the write went to (status register).
+    void forgetWritten(int type, int device, int reg)
+    {
+        forgetValue(type, device, reg);
+        if (type == 0 && reg == kBalanceSetupRegister)
+            banks.forgetPointer(device);
+        if (type == 0 && reg == kBalanceStatusRegister)
+            banks.forgetStatusWrite(device);
+    }
     // The program sets a register to 0 (clearing the faults).
     void zero(int type, int device, int reg)
     {
@@ -173,6 +220,7 @@ public:
             for (auto& d : t)
                 d.fill(false);
         banks.forgetKnown();
+        ++forgettings_;
     }
     void clear()
     {
@@ -183,6 +231,8 @@ public:
         forgetReportedFaults();
         banks.clear();
     }
+    // How often the known marks were forgotten (forgetKnown, clear).
+    uint64_t forgettings() const { return forgettings_; }
 
     BalanceStatusTable banks;
 
@@ -190,6 +240,7 @@ private:
     std::array<std::array<std::array<int16_t, kRegisters>, kDevices>, kDeviceTypes> values_{};
     std::array<std::array<std::array<bool, kRegisters>, kDevices>, kDeviceTypes> known_{};
     LatchedFaults reportedFaults_{};
+    uint64_t forgettings_ = 0;
 };
 
 // The definition of one register on one device type.

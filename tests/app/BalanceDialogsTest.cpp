@@ -1,5 +1,6 @@
 #include "app/BalanceFixture.h"
 #include "data/DeviceConfigFiles.h"
+#include "link/RegisterDefinitionFile.h"
 #include "support/Occurrences.h"
 
 #include <fstream>
@@ -80,6 +81,15 @@ TEST_F(BalanceDialogsTest, AValueAboveTwelveBitsIsShownInFull)
     EXPECT_EQ(sequence.upDown[4], 1);
     EXPECT_EQ(sequence.bits[4], 1);
     EXPECT_EQ(sequence.text[4], "3001");
+
+    // Written, the chip keeps twelve bits: the image and the bank hold what
+    // it echoed, not what was sent.
+    ASSERT_TRUE(connect(true, 2));
+    link.selectDevice(2);
+    sequence.cbWrite_Click(4);
+    ASSERT_EQ(chip(2).balanceBanks[4], 0x0001);
+    EXPECT_EQ(link.image.at(0, 2, 148), 0x0001);
+    EXPECT_EQ(banks.value(2, 4), 0x0001);
 }
 
 TEST_F(BalanceDialogsTest, SingleDeviceLinkWorksOnDeviceOne)
@@ -395,6 +405,43 @@ TEST_F(BalanceDialogsTest, AfterTheDeviceListMovesOnlyValuesShownTypedOrReadAreW
     EXPECT_EQ(chipReg(2, 160), 0);
     EXPECT_EQ(chipReg(2, 166), 0x1017);
     EXPECT_TRUE(t.prompter.asked.empty());
+}
+
+TEST_F(BalanceDialogsTest, AValueTypedBeforeANewConnectionOrDefinitionsFileIsNotWritten)
+{
+    const std::function<void()> roads[] = {
+        [&] { ASSERT_TRUE(connect(true, 3)); },
+        [&] {
+            ASSERT_TRUE(link::LoadTabdefs(t.services, std::string("./") + link::kTabdefsFileName,
+                                          link.definitions, link.image, {})
+                            .ok());
+        },
+    };
+    for (const auto& road : roads) {
+        ASSERT_TRUE(connect(true, 3));
+        values.cboDeviceNumber_Click(2, 16);
+        HexEdit edit{"0000000", 7, 7, 0};
+        ASSERT_TRUE(values.tbRegdataHex_KeyPress(0, edit, '5'));
+        road();
+        chipReg(1, 160) = 0x0111;
+        chipReg(2, 160) = 0x1234;
+        values.cboDeviceNumber_Click(1, 16);
+        values.Form_Activate();
+        values.cbRead_Click(0);
+        ASSERT_EQ(values.hexText[0], "0000111");
+        values.cboDeviceNumber_Click(2, 16);
+        const size_t frames = chain.received.size();
+        const size_t mark = log.size();
+        t.prompter.asked.clear();
+        values.cbWriteAll_Click();
+        EXPECT_EQ(chain.received.size(), frames);
+        EXPECT_EQ(log.substr(mark), "cbWriteAll_Click: Balance values never read or loaded were "
+                                    "not written to KVB71853 device 2.\r\n");
+        ASSERT_EQ(t.prompter.asked.size(), 1u);
+        EXPECT_EQ(t.prompter.asked[0].text,
+                  "Balance values never read or loaded were not written to KVB71853 device 2.");
+        EXPECT_EQ(chipReg(2, 160), 0x1234);
+    }
 }
 
 TEST_F(BalanceDialogsTest, AllDevicesWriteLeavesOutDevicesWhoseValuesAreNotKnown)

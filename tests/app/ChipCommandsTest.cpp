@@ -1,9 +1,11 @@
 // The fixed chip commands and their senders against the simulated chain.
 
 #include "CommandFixture.h"
+#include "data/DeviceConfigFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace kvb;
@@ -181,6 +183,37 @@ TEST_F(ChipCommandsTest, ClearAllFaultsKeepsTheImageOfRefusedWrites)
     link.image.at(0, 1, 129) = 7;
     commands.cbClearAllFaults_Click();
     EXPECT_EQ(link.image.at(0, 1, 129), 7);
+}
+
+TEST_F(ChipCommandsTest, BalanceEnableAndInhibitLeaveTheSetupRegisterUnsavedUntilReadAgain)
+{
+    // The saved line of device d's balance setup register.
+    const auto setupLine = [this](int d) {
+        const std::vector<std::string> lines = data::DeviceConfigLines(link);
+        auto it = lines.begin();
+        for (int n = 0; n < d; ++n)
+            it = std::find(it + 1, lines.end(), "53960 Balance Setup Register");
+        return *(it + 1);
+    };
+    for (const bool daisy : {true, false}) {
+        ASSERT_TRUE(connect(daisy, 2));
+        for (int d = 1; d <= link.DeviceCount1; ++d)
+            ASSERT_TRUE(readReg(static_cast<uint8_t>(d), 2, 0x13));
+        EXPECT_EQ(setupLine(1), "wrt,KVB71853,dev0x01,cat0x0A,adr0x13,dat0x0000");
+        for (const bool enable : {true, false}) {
+            if (enable)
+                commands.cbBalEnableAll_Click();
+            else
+                commands.cbBalInhibitAll_Click();
+            for (int d = 1; d <= link.DeviceCount1; ++d) {
+                EXPECT_EQ(setupLine(d), "53960 register adr0x13 not read or written - not saved")
+                    << d;
+                ASSERT_TRUE(readReg(static_cast<uint8_t>(d), 2, 0x13));
+            }
+            EXPECT_EQ(setupLine(1), enable ? "wrt,KVB71853,dev0x01,cat0x0A,adr0x13,dat0x0200"
+                                           : "wrt,KVB71853,dev0x01,cat0x0A,adr0x13,dat0x0000");
+        }
+    }
 }
 
 TEST_F(ChipCommandsTest, PollingIsPausedAroundASenderAndResumedAfter)

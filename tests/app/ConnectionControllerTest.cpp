@@ -2,6 +2,7 @@
 // without windows: what the link, the lamps and the board see, and what the
 // window is told to show.
 
+#include "app/BalanceRegisters.h"
 #include "app/ConnectionFixture.h"
 #include "support/Occurrences.h"
 
@@ -192,6 +193,24 @@ TEST(Connection, ASessionStartsFromTheBoardsClockAndEndsByClosingAConnectedBoard
     EXPECT_FALSE(b.poller.timerRunning());
     EXPECT_FALSE(b.charts.ChartReady);
     EXPECT_FALSE(b.transport.hasBoard());
+}
+
+TEST(Connection, TheMenusNewConnectionVoidsAValueTypedInTheBalanceDialog)
+{
+    ConnectionFixture b;
+    BalanceRegisters values{b.link, b.t.services};
+    b.chain.setDevices(0, 3);
+    b.accept(LinkChoice::DaisyChain, DeviceChoice::Kvb71853Only, 3);
+    values.cboDeviceNumber_Click(2, 16);
+    HexEdit edit{"0000000", 7, 7, 0};
+    ASSERT_TRUE(values.tbRegdataHex_KeyPress(0, edit, '5'));
+    b.dialogAnswer = [&] { b.accept(LinkChoice::DaisyChain, DeviceChoice::Kvb71853Only, 3); };
+    b.connection.ConfigureFromMenu();
+    const size_t frames = b.chain.received.size();
+    values.cbWrite_Click(0);
+    EXPECT_EQ(b.chain.received.size(), frames);
+    EXPECT_TRUE(b.logHas("cbWrite_Click: Balance values never read or loaded were not written to "
+                         "KVB71853 device 2."));
 }
 
 }  // namespace

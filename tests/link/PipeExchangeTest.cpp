@@ -131,13 +131,16 @@ TEST_F(PipeExchange, ASingleDeviceWriteLeavesTheDataSentKnownOnlyWhenAnswered)
     EXPECT_FALSE(logHas("rcv,"));
 
     // A silent chip (the board answers without chip bytes), then a lost
-    // board: nothing becomes known and the image keeps what it held.
-    link.image.forgetKnown();
+    // board: the chip may or may not have taken the write, so the register
+    // is no longer known; the image keeps what it held.
     link.image.at(0, 1, 150) = 0x1234;
     chain.faults.silentFrom[0] = 1;
     ChipMessage unanswered(0, 2, 0x16, 0x0ABC, 0);
     EXPECT_FALSE(link.WriteSingleReg(unanswered));
     EXPECT_FALSE(link.image.known(0, 1, 150));
+    chain.faults.silentFrom[0] = 0;
+    ASSERT_TRUE(link.WriteSingleReg(write));
+    link.image.at(0, 1, 150) = 0x1234;
     board->faults.noAnswer = true;
     ChipMessage lost(0, 2, 0x16, 0x0ABC, 0);
     EXPECT_FALSE(link.WriteSingleReg(lost));
