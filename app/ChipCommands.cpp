@@ -2,7 +2,6 @@
 
 #include "core/AppInfo.h"
 #include "core/UnexpectedError.h"
-#include "link/BalanceStatus.h"
 #include "link/BoardCheck.h"
 
 #include <algorithm>
@@ -20,17 +19,6 @@ constexpr int kMaxChainDevices = 14;
 int presentDevices(link::ChipLink& link, int type)
 {
     return std::clamp<int>(link.deviceCount(type), 0, kMaxChainDevices);
-}
-
-// A command that changes a register the configuration is saved from, whose
-// answer gives no value: the balance enable and inhibit commands switch the
-// enable bit of the balance setup register. After it reached a device the
-// image no longer vouches for that register.
-void forgetWhatTheCommandChanged(link::ChipLink& link, const ChipMessage& m, int type, int device)
-{
-    const bool balanceSwitch = (m.cat & 7) == 3 && (m.adr == 0x10 || m.adr == 0x11);
-    if (balanceSwitch)
-        link.image.forgetValue(type, device, balance_reg::Setup);
 }
 
 // Raises CommandInProgress for the scan, sleep and wake commands while they
@@ -275,7 +263,6 @@ void ChipCommands::daisyChainSend(ChipMessage& m, bool broadcast, const std::str
                 m.dev = static_cast<uint8_t>(dev);
                 link_.log.AddToEvbLog(link::TrafficLine("cmd,", part, m.dev, m.cat, m.adr, m.dat));
                 link_.SendAndParse(m);
-                forgetWhatTheCommandChanged(link_, m, type, dev);
             };
             if (broadcast) {
                 exchangeWith(link::kBroadcastDevice);
@@ -300,7 +287,6 @@ void ChipCommands::nonDaisyChainSend(ChipMessage& m, const std::string& name)
             link_.log.AddToEvbLog(
                 link::TrafficLine("cmd,", link_.partName(type), std::nullopt, m.cat, m.adr, m.dat));
             link_.SendAndParse(m);
-            forgetWhatTheCommandChanged(link_, m, type, 1);
         }
     });
 }

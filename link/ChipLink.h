@@ -242,6 +242,9 @@ private:
     // device it may have reached keeps what its answer says it took, or
     // forgets the register (RegisterImage::forgetWritten).
     void takeWriteAnswers(int type, int dev, int reg);
+    // A command that changes a register without answering its value makes
+    // the image forget that register on the devices it reached.
+    void forgetWhatACommandChanged(const ChipMessage& m);
     void parseNonDaisy(ChipMessage& message, const std::string& prefix);
     void refreshTabs();
     void scanFaults();

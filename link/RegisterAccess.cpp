@@ -31,6 +31,7 @@ bool ChipLink::SendAndParse(ChipMessage& m)
     const Transfer transfer = sendReceive(m);
     if (transfer == Transfer::NotSent)
         return false;
+    forgetWhatACommandChanged(m);
     // A failed transfer is parsed as the answer of no bytes it left: a
     // missing answer is never silent, and the parser knows which were owed.
     const bool parsed =
@@ -109,6 +110,25 @@ bool ChipLink::WriteSingleReg(ChipMessage& m)
         image.storeWritten(type, 1, reg, sent);
         return true;
     });
+}
+
+void ChipLink::forgetWhatACommandChanged(const ChipMessage& m)
+{
+    // The balance enable and inhibit commands switch the enable bit of the
+    // balance setup register, and their answer gives no value: whichever
+    // control sent one, the devices it reached no longer vouch for that
+    // register until it is read again.
+    const int reg = RegisterIndex(m.cat, m.adr);
+    if ((m.cat & kWriteFlag) || (reg != kBalanceEnableCommand && reg != kBalanceInhibitCommand))
+        return;
+    const int type = TypeIndex(m.DeviceType);
+    if (!DaisyChainMode) {
+        image.forgetValue(type, 1, kBalanceSetupRegister);
+        return;
+    }
+    const bool all = m.dev == kBroadcastDevice;
+    for (int d = all ? 1 : m.dev; d <= (all ? kLastChainDevice : m.dev); ++d)
+        image.forgetValue(type, d, kBalanceSetupRegister);
 }
 
 void ChipLink::takeWriteAnswers(int type, int dev, int reg)

@@ -57,6 +57,10 @@ enum RegKind : int {
 constexpr int kBalanceSetupRegister = RegisterIndex(2, 0x13);
 constexpr int kBalanceStatusRegister = RegisterIndex(2, 0x14);
 constexpr int kBalanceBanks = 13;
+// The commands that switch the balance setup register's enable bit on and
+// off (command page).
+constexpr int kBalanceEnableCommand = RegisterIndex(3, 0x10);
+constexpr int kBalanceInhibitCommand = RegisterIndex(3, 0x11);
 
 // The thirteen balance status banks of every type-0 device as the program
 // last read, wrote or edited them. The chip reaches the banks one at a time

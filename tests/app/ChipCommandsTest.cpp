@@ -213,6 +213,12 @@ TEST_F(ChipCommandsTest, BalanceEnableAndInhibitLeaveTheSetupRegisterUnsavedUnti
             EXPECT_EQ(setupLine(1), enable ? "wrt,KVB71853,dev0x01,cat0x0A,adr0x13,dat0x0200"
                                            : "wrt,KVB71853,dev0x01,cat0x0A,adr0x13,dat0x0000");
         }
+        // The same command sent as a raw message ("F 3 10 0000" reaches
+        // every device; "1 3 11" on the single-device link).
+        link::ChipMessage raw(daisy ? 15 : 1, 3, daisy ? 0x10 : 0x11, 0, 0);
+        link.ReadSingleReg(raw);
+        for (int d = 1; d <= link.DeviceCount1; ++d)
+            EXPECT_EQ(setupLine(d), "53960 register adr0x13 not read or written - not saved") << d;
     }
 }
 
