@@ -30,24 +30,34 @@ AdcChipModel::AdcChipModel(board::HidTransport& transport, PortModel& ports, Pan
 void AdcChipModel::initAdcIo()
 {
     BusyScope busy(notices_);
+    // Each step may read back; once Cancel in a connection box has begun
+    // ending the program, the rest is left undone.
+    auto ending = [this] { return transport_.user().programEnding(); };
     // RESET open collector, CS and CLK push-pull, MISO released, MOSI push-pull.
     const bool pushPull[5] = {false, true, true, false, true};
-    for (int bit = 0; bit < 5; ++bit)
+    for (int bit = 0; bit < 5 && !ending(); ++bit)
         ports_.setBox(PortRow::OutputMode, 1, bit, pushPull[bit]);
     // Levels in this order: RESET, CS, MISO high, then CLK, MOSI low.
     const std::pair<int, bool> levels[] = {{0, true}, {1, true}, {3, true}, {2, false}, {4, false}};
     for (auto [bit, high] : levels)
-        ports_.setBox(PortRow::Data, 1, bit, high);
+        if (!ending())
+            ports_.setBox(PortRow::Data, 1, bit, high);
 
+    // Output mode written and read back, then the levels; a yield after each.
     EventPump& pump = transport_.services().pump;
-    ports_.write(PortRow::OutputMode, 1);
-    pump.yield();
-    ports_.read(PortRow::OutputMode, 1);
-    pump.yield();
-    ports_.write(PortRow::Data, 1);
-    pump.yield();
-    ports_.read(PortRow::Data, 1);
-    pump.yield();
+    const std::pair<PortRow, bool> steps[] = {{PortRow::OutputMode, false},
+                                              {PortRow::OutputMode, true},
+                                              {PortRow::Data, false},
+                                              {PortRow::Data, true}};
+    for (auto [row, readBack] : steps) {
+        if (ending())
+            return;
+        if (readBack)
+            ports_.read(row, 1);
+        else
+            ports_.write(row, 1);
+        pump.yield();
+    }
 }
 
 std::optional<board::Status> AdcChipModel::exchange(uint8_t subCommand)

@@ -1,10 +1,11 @@
 #pragma once
 // The instrument panel on the simulated GPIB bus, loaded, with scripted
-// message boxes.
+// message boxes; the bus calls and the boxes go to `transcript`.
 
 #include "bench/InstrumentPanel.h"
 #include "sim/SimGpibBus.h"
 #include "support/TestServices.h"
+#include "support/Transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,16 @@ namespace kvb::test {
 
 class BenchTest : public ::testing::Test {
 protected:
-    void SetUp() override { panel.Form_Load(); }
+    void SetUp() override
+    {
+        transcript.tap(t.prompter);
+        panel.Form_Load();
+    }
 
     TestServices t;
     sim::SimGpibBus bus;
-    bench::InstrumentPanel panel{t.services, bus};
+    Transcript transcript;
+    bench::InstrumentPanel panel{t.services, transcript.gpib(bus)};
     bench::GpibSession& session = panel.session;
 };
 

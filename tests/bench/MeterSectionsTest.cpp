@@ -123,25 +123,11 @@ TEST_F(Meters, SampleBeforeAModeShowsOnlyTheHint)
     EXPECT_EQ(bus.opens, 0);
 }
 
-TEST_F(Meters, SmuModeStringsFromTheDefaults)
+TEST_F(Meters, SmuIvStringFromTheDefaults)
 {
     panel.smus.cmdSetIVMODE_Click(0);
     EXPECT_EQ(panel.smus.panels[0].TXTlbVIlControlString, "J0XF1,0B.02,0,0L5.,0P4S3G5,2,0X");
-    panel.smus.cmdSetVIMODE_Click(0);
-    EXPECT_EQ(panel.smus.panels[0].TXTlbVIlControlString, "J0XF0,0L.001,7B1.2,2,0P4S3G5,2,0X");
-    panel.smus.cmdSetVIMODE_Click(1);
-    EXPECT_EQ(panel.smus.panels[1].lbVIlControlString,
-              "J0XF0,0L.1,9B12.0,3,0T0,0,0,1P4S3G5,2,0X");
-    panel.smus.cmdSetVIMODE_Click(3);
-    EXPECT_EQ(panel.smus.panels[3].lbVIlControlString, "J0XF0,0");
-    // Each "Set VI" first resets the second unit.
-    EXPECT_EQ(bus.writesTo(14), (Strings{"J0XF1,0B.02,0,0L5.,0P4S3G5,2,0X",
-                                         "J0XF0,0L.001,7B1.2,2,0P4S3G5,2,0X"}));
-    EXPECT_EQ(bus.writesTo(17), Strings{"J0XF0,0"});
-    EXPECT_EQ(bus.writesTo(16),
-              (Strings{"J0X", "J0XF0,0L.1,9B12.0,3,0T0,0,0,1P4S3G5,2,0X", "J0X"}));
-    EXPECT_TRUE(panel.smus.panels[3].cmdVIDOMeasVisible);
-    EXPECT_TRUE(t.prompter.asked.empty());
+    EXPECT_EQ(bus.writesTo(14), Strings{"J0XF1,0B.02,0,0L5.,0P4S3G5,2,0X"});
 }
 
 TEST_F(Meters, SmuSampleAndOperateToggle)

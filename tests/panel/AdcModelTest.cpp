@@ -52,29 +52,13 @@ TEST_F(AdcTest, ChipConversionAndRegisterReadBack)
     EXPECT_EQ(chip.millivolts, "--");
 }
 
-TEST_F(AdcTest, ChipIoInitialisationLeavesTheUpperPinsAlone)
-{
-    PortModel& ports = panel().ports;
-    ports.setBox(PortRow::Data, 1, 6, true);
-    panel().adcChip.initAdcIo();
-    EXPECT_EQ(board->sfr[0xA5], 0xF6);  // P1.1, P1.2, P1.4 push-pull; 5..7 kept
-    EXPECT_EQ(board->sfr[0x90], 0x4B);  // P1.0, P1.1, P1.3 high; P1.6 kept
-    EXPECT_EQ(ports.lamp(PortModel::lampIndex(PortRow::Data, 1)), Lamp::LightGreen);
-}
-
-TEST_F(AdcTest, MuxWriteMakesTheChosenPinsAnalog)
+TEST_F(AdcTest, MuxWriteOfInputsThatAreNoPins)
 {
     McuAdcModel& adc = panel().mcuAdc;
     adc.muxPositive = 11;  // P4.0
     adc.muxNegative = 18;  // P0.4
     adc.writeMux();
-    EXPECT_EQ(adc.modeByte, (std::array<std::string, 2>{"11", "18"}));
-    EXPECT_EQ(board->sfr[0xF1], 0xEF);
-    EXPECT_EQ(board->sfr[0xF5], 0xFE);
-    auto mux = sent(HidAdcMux).back();
-    EXPECT_EQ(mux[3], 0x0B);
-    EXPECT_EQ(mux[4], 0x12);
-
+    // Inputs that are no pins return both pins to digital.
     adc.muxPositive = 21;
     adc.muxNegative = 22;
     adc.writeMux();

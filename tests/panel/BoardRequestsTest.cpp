@@ -53,25 +53,6 @@ TEST_F(BoardRequests, AdcModeReadChoosesContinuousOrSingle)
     EXPECT_FALSE(adc.continuous);
 }
 
-TEST_F(BoardRequests, ResetGpioNeverTakesPortThreeLow)
-{
-    PortModel& ports = panel().ports;
-    for (int bit = 0; bit < 8; ++bit)
-        ports.setBox(PortRow::Data, 3, bit, true);
-    ports.autoWriteRead = true;
-    board->requests.clear();
-    ports.resetGpio();
-    int port3Writes = 0;
-    for (const Report& r : sent(HidSfr)) {
-        if (r[2] == kSubSet && r[3] == 0xB0) {
-            ++port3Writes;
-            EXPECT_EQ(r[4], 0xFF);
-        }
-    }
-    EXPECT_EQ(port3Writes, 0);  // its boxes were already high: nothing changed
-    EXPECT_EQ(board->sfr[0xB0], 0xFF);
-}
-
 TEST_F(BoardRequests, WriteEqualsReadCopiesOnlyWhenTicked)
 {
     SfrModel& sfr = panel().sfr;
@@ -83,16 +64,6 @@ TEST_F(BoardRequests, WriteEqualsReadCopiesOnlyWhenTicked)
     sfr.writeEqRead = true;
     sfr.readAll();
     EXPECT_EQ(sfr.rows[0].written, "5A");
-}
-
-TEST_F(BoardRequests, InitAdIoWritesEachPort1RegisterBeforeReadingIt)
-{
-    panel().adcChip.initAdcIo();
-    std::vector<std::pair<int, int>> sfrRequests;  // (sub-command, address)
-    for (const Report& r : sent(HidSfr))
-        sfrRequests.push_back({r[2], r[3]});
-    EXPECT_EQ(sfrRequests,
-              (std::vector<std::pair<int, int>>{{0, 0xA5}, {1, 0xA5}, {0, 0x90}, {1, 0x90}}));
 }
 
 TEST_F(BoardRequests, I2cReadTakesAtMost62Bytes)

@@ -1,9 +1,11 @@
 #pragma once
-// A loaded board panel on one simulated board, for the panel model tests.
+// A loaded board panel on one simulated board, for the panel model tests;
+// the board's traffic, the boxes and the program's end go to `transcript`.
 
 #include "app/AppContext.h"
 #include "sim/SimBoard.h"
 #include "support/TestServices.h"
+#include "support/Transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +20,12 @@ protected:
     void SetUp() override
     {
         board = usb.plug(t.clock);
-        context = std::make_unique<AppContext>(t.services, usb);
+        transcript.tap(t.prompter);
+        transcript.tap(t.programEnd);
+        context = std::make_unique<AppContext>(t.services, transcript.usb(usb));
         ASSERT_TRUE(panel().load());
         board->requests.clear();
+        transcript.lines.clear();
     }
 
     panel::BoardPanel& panel() { return context->panel; }
@@ -53,6 +58,7 @@ protected:
     TestServices t;
     sim::SimHidBackend usb;
     std::shared_ptr<sim::SimBoard> board;
+    Transcript transcript;  // outlives the transport
     std::unique_ptr<AppContext> context;
 };
 

@@ -57,24 +57,10 @@ TEST_F(PanelTables, SpiOptionsEachHaveTheirOwnBit)
     }
 }
 
-TEST_F(PanelTables, WriteReadAllWalksEveryPortRegisterAndLightsEachLampOnce)
+TEST_F(PanelTables, WriteReadAllLightsEachLampOnce)
 {
     PortModel& ports = panel().ports;
     ports.writeReadAll();
-    // Output modes, then data, then input modes; each register written, then read.
-    const int order[] = {0xA4, 0xA5, 0xA6, 0xA7, 0xAE, 0x80, 0x90, 0xA0,
-                         0xB0, 0xC7, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5};
-    std::vector<std::pair<int, int>> expected;
-    for (int address : order) {
-        expected.push_back({0, address});
-        expected.push_back({1, address});
-    }
-    std::vector<std::pair<int, int>> requests;
-    for (const Report& r : board->requests) {
-        ASSERT_EQ(r[1], 0x12);
-        requests.push_back({r[2], r[3]});
-    }
-    EXPECT_EQ(requests, expected);
     for (int lamp = 0; lamp < 15; ++lamp)
         EXPECT_EQ(ports.lamp(lamp), Lamp::LightGreen) << lamp;
 

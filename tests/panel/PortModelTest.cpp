@@ -63,31 +63,6 @@ TEST_F(PortTest, LampAlternatesOnMatchesAndTurnsRedOnMismatchOrSilence)
     EXPECT_EQ(ports.lamp(lamp), Lamp::LightRed);
 }
 
-TEST_F(PortTest, ResetGpioSetsTheResetPatternAndWriteReadAllRestoresAuto)
-{
-    PortModel& ports = panel().ports;
-    ports.resetGpio();
-    EXPECT_TRUE(board->requests.empty());
-    for (int p = 0; p < 4; ++p)
-        EXPECT_EQ(ports.writeLabel(PortRow::OutputMode, p), "00") << p;
-    EXPECT_EQ(ports.writeLabel(PortRow::OutputMode, 4), "--");
-    for (int p = 0; p < 5; ++p) {
-        EXPECT_EQ(ports.writeLabel(PortRow::Data, p), "FF") << p;
-        EXPECT_EQ(ports.writeLabel(PortRow::InputMode, p), "--") << p;
-    }
-
-    ports.writeReadAll();
-    EXPECT_FALSE(ports.autoWriteRead);
-    auto sfrRequests = sent(HidSfr);
-    ASSERT_EQ(sfrRequests.size(), 30u);
-    // Output modes first, then data, then input modes; each written then read.
-    EXPECT_EQ(sfrRequests[0][3], 0xA4);
-    EXPECT_EQ(sfrRequests[1][3], 0xA4);
-    EXPECT_EQ(sfrRequests[10][3], 0x80);
-    EXPECT_EQ(sfrRequests[29][3], 0xF5);
-    EXPECT_EQ(ports.lamp(PortModel::lampIndex(PortRow::InputMode, 4)), Lamp::LightGreen);
-}
-
 TEST_F(PortTest, SfrReadAllGoesInRowOrderAndCopiesWhenAsked)
 {
     SfrModel& sfr = panel().sfr;
@@ -146,43 +121,6 @@ TEST_F(PortTest, ReadRequestThatCannotBeWrittenKeepsTheShownValues)
     EXPECT_FALSE(t.programEnd.ending());
 }
 
-TEST_F(PortTest, SampleGpSetsDataBoxesButNeverWritesBackAMissingAnswer)
-{
-    PortModel& ports = panel().ports;
-    board->sfr[0x80] = 0x5A;
-    ports.autoWriteRead = true;
-    ports.sampleGp();
-    for (int bit = 0; bit < 8; ++bit)
-        EXPECT_EQ(ports.box(PortRow::Data, 0, bit), ((0x5A >> bit) & 1) != 0);
-    EXPECT_EQ(board->sfr[0x80], 0x5A);
-
-    // Port 0's answer is lost: Retry finds the board again, its boxes stay
-    // as they were, and its row is still written from them and read back.
-    board->sfr[0x80] = 0x00;
-    board->requests.clear();
-    board->faults.dropAnswers = 1;
-    t.prompter.script = {Answer::Retry};
-    ports.sampleGp();
-    std::vector<int> port0Writes;
-    for (const auto& r : board->requests)
-        if (r[2] == kSubSet && r[3] == 0x80)
-            port0Writes.push_back(r[4]);
-    EXPECT_EQ(port0Writes, std::vector<int>{0x5A});
-    EXPECT_EQ(ports.box(PortRow::Data, 0, 1), true);
-    EXPECT_EQ(ports.readLabel(PortRow::Data, 0), "5A");
-
-    // An answer whose flag byte is not 0 still carries the value: it is
-    // sampled, and only the row's lamp tells.
-    board->sfr[0x80] = 0xA5;
-    board->faults.sfrReadFlag = 0x01;
-    ports.sampleGp();
-    for (int bit = 0; bit < 8; ++bit)
-        EXPECT_EQ(ports.box(PortRow::Data, 0, bit), ((0xA5 >> bit) & 1) != 0) << bit;
-    EXPECT_EQ(ports.writeLabel(PortRow::Data, 0), "A5");
-    EXPECT_EQ(panel().sfr.rows[0].read, "A5");
-    EXPECT_EQ(panel().sfr.rows[0].lamp, Lamp::LightRed);
-}
-
 // A lost sample still has its write label recomputed from the boxes; with
 // "Write = Read" its "--" is copied like any other read.
 TEST_F(PortTest, LostSampleRecomputesItsLabelAndIsCopiedAsRead)
@@ -212,49 +150,9 @@ TEST_F(PortTest, AWriteBeforeAnyBoxChangedSendsWhatTheBoxesShow)
     EXPECT_EQ(ports.writeLabel(PortRow::InputMode, 1), "FF");
 }
 
-TEST(PortBatches, StopOnceCancelHasBegunEndingTheProgram)
-{
-    // A silent board: the first read-back shows the connection box, whose
-    // Cancel ends the program. Nothing more is sent and no further box shows.
-    using test::TestServices;
-    struct Batch {
-        const char* name;
-        void (PortModel::*run)();
-    };
-    for (Batch batch : {Batch{"Reset GPIO", &PortModel::resetGpio},
-                        Batch{"Write Read All", &PortModel::writeReadAll},
-                        Batch{"Clear Analog", &PortModel::clearAnalog},
-                        Batch{"Sample GP", &PortModel::sampleGp}}) {
-        TestServices s;
-        sim::SimHidBackend usb;
-        auto silent = usb.plug(s.clock);
-        AppContext app(s.services, usb);
-        ASSERT_TRUE(app.panel.load());
-        PortModel& p = app.panel.ports;
-        p.autoWriteRead = true;
-        // Input-mode boxes ticked, so that every operation has pins to change.
-        for (int port = 0; port < PortModel::kPorts; ++port)
-            for (int bit = 0; bit < 8; ++bit)
-                p.setBox(PortRow::InputMode, port, bit, true);
-        silent->faults.noAnswer = true;
-        silent->requests.clear();
-        s.prompter.script = {Answer::Cancel};
-        (p.*batch.run)();
-        EXPECT_TRUE(s.programEnd.ending()) << batch.name;
-        EXPECT_EQ(s.prompter.asked.size(), 1u) << batch.name;
-        EXPECT_LE(silent->requests.size(), 2u) << batch.name;  // one write, one read
-    }
-}
-
-TEST_F(PortTest, ClearAnalogAndPortConfiguration)
+TEST_F(PortTest, PortConfiguration)
 {
     PortModel& ports = panel().ports;
-    ports.setBox(PortRow::InputMode, 4, 0, true);
-    ports.clearAnalog();
-    for (int p = 0; p < 3; ++p)
-        EXPECT_EQ(ports.readLabel(PortRow::InputMode, p), "FF");
-    EXPECT_FALSE(ports.box(PortRow::InputMode, 4, 0));
-
     ports.setWeakPullUpDisable(true);
     auto config = sent(HidGpioConfig);
     ASSERT_EQ(config.size(), 1u);

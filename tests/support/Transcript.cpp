@@ -218,6 +218,7 @@ public:
     }
     int32_t ibrd(int32_t device, char* buffer, int32_t count) override
     {
+        t_.add("gpib " + address(device) + " read");
         return inner_.ibrd(device, buffer, count);
     }
     int32_t ibwrt(int32_t device, const char* data, int32_t count) override

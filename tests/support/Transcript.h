@@ -41,8 +41,8 @@
 //   comerr <text>, fault <text>       a line of the communication-error or
 //                                     fault-status window, without its time stamp
 //   polling on|off, timer on|off      the ENABLE POLLING box; the poll timer
-//   gpib <address> <text>             a GPIB write; "clear", "offline" for
-//                                     those calls
+//   gpib <address> <text>             a GPIB write; "clear", "offline",
+//                                     "read" for those calls
 //   file <name>, file | <line>        a file written, then each of its lines
 //   end                               the program ends
 //   view <step>                       a window step a fixture records
