@@ -24,7 +24,10 @@ std::string Hex2(int n)
     return text;
 }
 
-std::string Part(int type) { return type == 0 ? "KVB71853" : "KVB53961"; }
+std::string Part(int type)
+{
+    return type == 0 ? "KVB71853" : "KVB53961";
+}
 
 // A command to one device of the chain (0 on the single-device link, which
 // carries no device); a scan goes one byte short.
@@ -32,7 +35,8 @@ Steps Cmd(int type, int dev, int cat, int adr, bool scan = false)
 {
     const std::string d = dev ? ",dev0x" + Hex2(dev) : "";
     const std::string frame = dev ? " dev" + Hex2(dev) : "";
-    return {"log cmd," + Part(type) + d + ",cat0x" + Hex2(cat) + ",adr0x" + Hex2(adr) + ",dat0x0000",
+    return {"log cmd," + Part(type) + d + ",cat0x" + Hex2(cat) + ",adr0x" + Hex2(adr) +
+                ",dat0x0000",
             "chip " + std::to_string(type) + frame + " cat" + Hex2(cat) + " adr" + Hex2(adr) +
                 " dat00" + (scan ? (dev ? " count 3" : " count 2") : "")};
 }
@@ -48,7 +52,10 @@ Steps Quick(int cat, int adr, int n0, int n1, bool scan = false)
     return s;
 }
 
-Steps Paused(const Steps& s) { return Steps{"timer off"} + s + Steps{"timer on"}; }
+Steps Paused(const Steps& s)
+{
+    return Steps{"timer off"} + s + Steps{"timer on"};
+}
 
 // A write of 0 to fault register 128 + adr, and its echo on the chain.
 Steps Write(int type, int dev, int adr)
@@ -97,10 +104,14 @@ Steps Quiet(const Steps& s)
 std::string Colour(int colour)
 {
     switch (colour) {
-    case kLampGrey: return "grey";
-    case kLampRed: return "red";
-    case kLampGreen: return "green";
-    default: return "yellow";
+    case kLampGrey:
+        return "grey";
+    case kLampRed:
+        return "red";
+    case kLampGreen:
+        return "green";
+    default:
+        return "yellow";
     }
 }
 
@@ -145,8 +156,9 @@ TEST_F(PollScenario, QuickAndBroadcastSendersWalkThePresentTypes)
     start(true, 14, 14);
     commands.cbScanAllVolts_Click();
     commands.cbDaisyChainSleep_Click();
-    EXPECT_TRUE(SameSteps(steps(), Paused(Quick(3, 0x01, 14, 14, true)) +
-                                       Paused(Cmd(0, 15, 3, 0x0A, true) + Cmd(1, 15, 3, 0x0A, true))));
+    EXPECT_TRUE(
+        SameSteps(steps(), Paused(Quick(3, 0x01, 14, 14, true)) +
+                               Paused(Cmd(0, 15, 3, 0x0A, true) + Cmd(1, 15, 3, 0x0A, true))));
     EXPECT_FALSE(pipe.commandInProgress());
 
     start(true, 0, 3);
@@ -177,14 +189,14 @@ TEST_F(PollScenario, ReadAllsAndTheChartSample)
     commands.cbReadAllFaults_Click();
     commands.cbReadAllVolts_Click();
     // Each type's fault bits named by that type, after its last answer.
-    EXPECT_TRUE(quietly(
-        Paused(Quick(2, 0x0F, 14, 0) +
-               Steps{"lamp led53960Fault red", "fault KVB71853 device 14 Cell OV Fault",
-                     "fault KVB71853 device 14 Cell UV Fault"} +
-               Quick(2, 0x0F, 0, 14) +
-               Steps{"lamp led53961Fault red", "fault KVB53961 device 14 Cell OV Fault",
-                     "fault KVB53961 device 14 Cell Open Fault"}) +
-        Paused(Quick(1, 0x0F, 14, 0)) + Steps{"view chart sample"}));
+    EXPECT_TRUE(
+        quietly(Paused(Quick(2, 0x0F, 14, 0) +
+                       Steps{"lamp led53960Fault red", "fault KVB71853 device 14 Cell OV Fault",
+                             "fault KVB71853 device 14 Cell UV Fault"} +
+                       Quick(2, 0x0F, 0, 14) +
+                       Steps{"lamp led53961Fault red", "fault KVB53961 device 14 Cell OV Fault",
+                             "fault KVB53961 device 14 Cell Open Fault"}) +
+                Paused(Quick(1, 0x0F, 14, 0)) + Steps{"view chart sample"}));
     EXPECT_EQ(link.image.at(0, 14, 132), 3);
     EXPECT_EQ(link.image.at(1, 14, 132), 5);
 
@@ -205,10 +217,11 @@ TEST_F(PollScenario, ReadAllsAndTheChartSample)
     chain.device(1, 3).regs[132] = 6;
     commands.cbReadAllVolts_Click();
     commands.cbReadAllFaults_Click();
-    EXPECT_TRUE(quietly(Paused({}) + Steps{"view chart sample"} +
-                        Paused(Quick(2, 0x0F, 0, 3) +
-                               Steps{"lamp led53961Fault red", "fault KVB53961 device 3 Cell UV Fault",
-                                     "fault KVB53961 device 3 Cell Open Fault"})));
+    EXPECT_TRUE(
+        quietly(Paused({}) + Steps{"view chart sample"} +
+                Paused(Quick(2, 0x0F, 0, 3) + Steps{"lamp led53961Fault red",
+                                                    "fault KVB53961 device 3 Cell UV Fault",
+                                                    "fault KVB53961 device 3 Cell Open Fault"})));
     EXPECT_EQ(link.image.at(1, 3, 132), 6);
     EXPECT_EQ(link.image.at(0, 3, 132), 0);
 
@@ -232,14 +245,16 @@ TEST_F(PollScenario, ClearAllFaultsRegisterByRegister)
     link.image.at(1, 14, 132) = 5;
     link.image.at(1, 14, 130) = 5;
     commands.cbClearAllFaults_Click();
-    EXPECT_TRUE(SameSteps(steps(), kFaultLampsGrey + Paused(Clears(14, 14) + Steps{"view relayout"})));
+    EXPECT_TRUE(
+        SameSteps(steps(), kFaultLampsGrey + Paused(Clears(14, 14) + Steps{"view relayout"})));
     EXPECT_EQ(link.image.at(0, 14, 134), 0);
     EXPECT_EQ(link.image.at(1, 14, 132), 0);
     EXPECT_EQ(link.image.at(1, 14, 130), 5);  // not a fault register of type 1
 
     start(true, 0, 2);
     commands.cbClearAllFaults_Click();
-    EXPECT_TRUE(SameSteps(steps(), kFaultLampsGrey + Paused(Clears(0, 2) + Steps{"view relayout"})));
+    EXPECT_TRUE(
+        SameSteps(steps(), kFaultLampsGrey + Paused(Clears(0, 2) + Steps{"view relayout"})));
 
     start(false, 1, 1);
     commands.cbClearAllFaults_Click();
@@ -258,13 +273,14 @@ TEST_F(PollScenario, ClearAllFaultsAfterAFailedWrite)
     chain.faults.silentFrom[1] = 1;
     commands.cbClearAllFaults_Click();
     EXPECT_TRUE(SameSteps(
-        steps(),
-        kFaultLampsGrey + Steps{"timer off"} + Cleared(0, 1, 0) +
-            Steps{"log ParseDaisyChainResponse: KVB71853 CRC4 checksum error", "comerr CRC4 Error "} +
-            Cleared(0, 1, 1) + Cleared(0, 1, 2) + Cleared(0, 1, 6) + Cleared(0, 1, 4) +
-            Write(1, 1, 0) + Steps{"comerr No Response Sent: 1A 00 00 03 "} + Write(1, 1, 1) +
-            Steps{"comerr No Response Sent: 1A 04 00 0A "} + Write(1, 1, 4) +
-            Steps{"comerr No Response Sent: 1A 10 00 01 ", "view relayout", "timer on"}));
+        steps(), kFaultLampsGrey + Steps{"timer off"} + Cleared(0, 1, 0) +
+                     Steps{"log ParseDaisyChainResponse: KVB71853 CRC4 checksum error",
+                           "comerr CRC4 Error "} +
+                     Cleared(0, 1, 1) + Cleared(0, 1, 2) + Cleared(0, 1, 6) + Cleared(0, 1, 4) +
+                     Write(1, 1, 0) + Steps{"comerr No Response Sent: 1A 00 00 03 "} +
+                     Write(1, 1, 1) + Steps{"comerr No Response Sent: 1A 04 00 0A "} +
+                     Write(1, 1, 4) +
+                     Steps{"comerr No Response Sent: 1A 10 00 01 ", "view relayout", "timer on"}));
     EXPECT_EQ(link.image.at(0, 1, 128), 5);
     EXPECT_EQ(link.image.at(1, 1, 128), 5);
 
@@ -272,11 +288,11 @@ TEST_F(PollScenario, ClearAllFaultsAfterAFailedWrite)
     start(true, 2, 1);
     board->faults.noAnswer = true;
     commands.cbClearAllFaults_Click();
-    EXPECT_TRUE(SameSteps(steps(), kFaultLampsGrey + Steps{"timer off"} + Write(0, 1, 0) +
-                                       Steps{"chip 0 dev01 cat0A adr00 dat0000", "polling off",
-                                             "lamp ledPolling grey", kLost,
-                                             "comerr No Response Sent: 1A 00 00 03 ",
-                                             "view relayout"}));
+    EXPECT_TRUE(
+        SameSteps(steps(), kFaultLampsGrey + Steps{"timer off"} + Write(0, 1, 0) +
+                               Steps{"chip 0 dev01 cat0A adr00 dat0000", "polling off",
+                                     "lamp ledPolling grey", kLost,
+                                     "comerr No Response Sent: 1A 00 00 03 ", "view relayout"}));
 
     transport.EvbConnected = false;
     mark = transcript.mark();
@@ -319,28 +335,30 @@ TEST_F(PollScenario, ALostBoardEndsEachActionWithOneBox)
 // the buffer read called on the other link is a programming error.
 TEST_F(PollScenario, RefusalsSendNothing)
 {
-    const char* handlers[] = {
-        "cbReadAllVolts",    "cbReadAllTemps",    "cbReadAllFaults",     "cbReadAllSetup",
-        "cbScanAllVolts",    "cbScanAllTemps",    "cbScanAllMixed",      "cbScanAllWires",
-        "cbScanAllAll",      "cbScanAllContinuous", "cbScanAllInhibit",  "cbBalEnableAll",
-        "cbBalInhibitAll",   "cbDaisyChainSleep", "cbDaisyChainWake",    "cmdSendMeasure",
-        "cbClearAllFaults"};
+    const char* handlers[] = {"cbReadAllVolts",      "cbReadAllTemps",    "cbReadAllFaults",
+                              "cbReadAllSetup",      "cbScanAllVolts",    "cbScanAllTemps",
+                              "cbScanAllMixed",      "cbScanAllWires",    "cbScanAllAll",
+                              "cbScanAllContinuous", "cbScanAllInhibit",  "cbBalEnableAll",
+                              "cbBalInhibitAll",     "cbDaisyChainSleep", "cbDaisyChainWake",
+                              "cmdSendMeasure",      "cbClearAllFaults"};
     for (int i = 0; i < kChipCommands; ++i) {
         mark = transcript.mark();
         commands.press(static_cast<ChipCommand>(i));
-        EXPECT_TRUE(SameSteps(steps(), {"box KVB71853 EVB not connected!",
-                                        std::string("log ") + handlers[i] +
-                                            "_Click: EVB not detected. Please check connections."}));
+        EXPECT_TRUE(
+            SameSteps(steps(), {"box KVB71853 EVB not connected!",
+                                std::string("log ") + handlers[i] +
+                                    "_Click: EVB not detected. Please check connections."}));
     }
     mark = transcript.mark();
     upr.cmdUPRRead_Click(0);
-    EXPECT_TRUE(SameSteps(steps(), {"box KVB71853 EVB not connected!",
-                                    "log ReadUPRBuffers: EVB not detected. Please check connections."}));
+    EXPECT_TRUE(
+        SameSteps(steps(), {"box KVB71853 EVB not connected!",
+                            "log ReadUPRBuffers: EVB not detected. Please check connections."}));
 
     const auto wrongLink = [](const std::string& name, const std::string& mode) {
-        return Steps{"box Programming error. " + name + "() should not be called when in " + mode +
-                         " mode!",
-                     "log " + name + ": Was called when in " + mode + " mode. This should not happen."};
+        return Steps{
+            "box Programming error. " + name + "() should not be called when in " + mode + " mode!",
+            "log " + name + ": Was called when in " + mode + " mode. This should not happen."};
     };
     start(false, 1, 0);
     link::ChipMessage m(0, 3, 1);
@@ -374,9 +392,11 @@ TEST_F(PollScenario, OkRunsTheStartSequenceOfTheBoxThenItsOwn)
     const Steps inhibit = Quick(3, 0x07, 2, 1, true);
     const Steps clear = kFaultLampsGrey + Paused(Clears(2, 1) + Steps{"view relayout"});
     const Steps continuous = Paused(Quick(3, 0x06, 2, 1, true));
-    const Steps own = Paused(inhibit) + clear + Steps{"chip 0 buffer", "chip 0 buffer"} + continuous;
-    EXPECT_TRUE(SameSteps(steps(), lamps + Steps{"polling on"} + inhibit + Steps{"timer on"} + clear +
-                                       Steps{"chip 0 buffer", "chip 1 buffer"} + continuous + own));
+    const Steps own =
+        Paused(inhibit) + clear + Steps{"chip 0 buffer", "chip 0 buffer"} + continuous;
+    EXPECT_TRUE(SameSteps(steps(), lamps + Steps{"polling on"} + inhibit + Steps{"timer on"} +
+                                       clear + Steps{"chip 0 buffer", "chip 1 buffer"} +
+                                       continuous + own));
     EXPECT_TRUE(link.UprPollingEnabled);
     EXPECT_TRUE(poller.timerRunning());
 
@@ -440,10 +460,10 @@ TEST_F(PollScenario, OkWithNothingTheQuickSetupAndTheBoxByHand)
     poller.boxes.startPoll = true;
     mark = transcript.mark();
     poller.setPollingOn(true);
-    EXPECT_TRUE(quietly(Steps{"polling on", "log cleared"} + Quick(3, 0x07, 1, 0, true) +
-                        Steps{"timer on"} + kFaultLampsGrey +
-                        Paused(Clears(1, 0) + Steps{"view relayout"}) +
-                        Steps{"chip 0 buffer", "chip 1 buffer"} + Paused(Quick(3, 0x06, 1, 0, true))));
+    EXPECT_TRUE(quietly(
+        Steps{"polling on", "log cleared"} + Quick(3, 0x07, 1, 0, true) + Steps{"timer on"} +
+        kFaultLampsGrey + Paused(Clears(1, 0) + Steps{"view relayout"}) +
+        Steps{"chip 0 buffer", "chip 1 buffer"} + Paused(Quick(3, 0x06, 1, 0, true))));
 }
 
 // The tick: the buffers of the present types, the logs emptied, then the
@@ -455,14 +475,14 @@ TEST_F(PollScenario, TheTickRunsItsActionsInTheirFixedOrder)
         on = true;
     link.setUprPollingEnabled(true);
     poller.Timer2_Timer();
-    EXPECT_TRUE(quietly(
-        Steps{"lamp ledPolling yellow", "chip 0 buffer", "lamp ledUPRStatus green", "chip 1 buffer",
-              "lamp ledUPRStatus yellow", "log cleared"} +
-        Paused(Quick(3, 0x05, 2, 0, true)) + Paused(Quick(3, 0x03, 2, 0, true)) +
-        Paused(Quick(3, 0x01, 2, 1, true)) + Paused(Quick(3, 0x02, 2, 0, true)) +
-        Paused(Quick(3, 0x04, 2, 0, true)) + Paused(Quick(1, 0x0F, 2, 0)) +
-        Steps{"view chart sample"} + Paused(Quick(1, 0x1F, 2, 0)) + Paused(Quick(2, 0x0F, 2, 1)) +
-        Paused(Quick(2, 0x1F, 2, 1)) + Steps{"lamp ledPolling grey"}));
+    EXPECT_TRUE(quietly(Steps{"lamp ledPolling yellow", "chip 0 buffer", "lamp ledUPRStatus green",
+                              "chip 1 buffer", "lamp ledUPRStatus yellow", "log cleared"} +
+                        Paused(Quick(3, 0x05, 2, 0, true)) + Paused(Quick(3, 0x03, 2, 0, true)) +
+                        Paused(Quick(3, 0x01, 2, 1, true)) + Paused(Quick(3, 0x02, 2, 0, true)) +
+                        Paused(Quick(3, 0x04, 2, 0, true)) + Paused(Quick(1, 0x0F, 2, 0)) +
+                        Steps{"view chart sample"} + Paused(Quick(1, 0x1F, 2, 0)) +
+                        Paused(Quick(2, 0x0F, 2, 1)) + Paused(Quick(2, 0x1F, 2, 1)) +
+                        Steps{"lamp ledPolling grey"}));
     EXPECT_TRUE(poller.timerRunning());
 
     // Each type alone: only its buffer. Nothing chosen: only the lamp.
@@ -491,8 +511,8 @@ TEST_F(PollScenario, TheTickRunsItsActionsInTheirFixedOrder)
     poller.options[PollAction::ScanVolts] = true;
     poller.Timer2_Timer();
     EXPECT_TRUE(SameSteps(steps(), Steps{"lamp ledPolling yellow", "log cleared"} +
-                                       Cmd(0, 0, 3, 0x01, true) +
-                                       Cmd(1, 0, 3, 0x01, true) + Steps{"lamp ledPolling grey"}));
+                                       Cmd(0, 0, 3, 0x01, true) + Cmd(1, 0, 3, 0x01, true) +
+                                       Steps{"lamp ledPolling grey"}));
 }
 
 // A pending unprompted response: the lamp red, polling stopped, the second
@@ -506,8 +526,12 @@ TEST_F(PollScenario, APendingResponseStopsPollingThenReadsFaultsAndVolts)
     link.setUprPollingEnabled(true);
     chain.raiseFault(0, 2, 0x0004);
     poller.Timer2_Timer();
-    const Steps stopped{"lamp ledPolling yellow", "chip 0 buffer", "lamp ledUPRStatus red",
-                        "polling off",            "timer off",     "lamp ledPolling grey",
+    const Steps stopped{"lamp ledPolling yellow",
+                        "chip 0 buffer",
+                        "lamp ledUPRStatus red",
+                        "polling off",
+                        "timer off",
+                        "lamp ledPolling grey",
                         "view tab 2"};
     EXPECT_TRUE(quietly(stopped + Quick(2, 0x0F, 2, 0) +
                         Steps{"lamp led53960Fault red", "fault KVB71853 device 2 Cell Open Fault"} +
@@ -522,10 +546,9 @@ TEST_F(PollScenario, APendingResponseStopsPollingThenReadsFaultsAndVolts)
     chain.raiseFault(0, 2, 0x0004);
     commandView.selectTabStep = [this](int) { board->faults.noAnswer = true; };
     poller.Timer2_Timer();
-    EXPECT_TRUE(quietly(stopped + Steps{"chip 0 dev01 cat02 adr0F dat00",
-                                        "chip 0 dev01 cat02 adr0F dat00", kLost,
-                                        "comerr No Response Sent: 12 3C 07 ",
-                                        "lamp ledPolling grey"}));
+    EXPECT_TRUE(quietly(
+        stopped + Steps{"chip 0 dev01 cat02 adr0F dat00", "chip 0 dev01 cat02 adr0F dat00", kLost,
+                        "comerr No Response Sent: 12 3C 07 ", "lamp ledPolling grey"}));
 }
 
 // Stopped by the box, by a lost board (one box, the rest of the tick
@@ -533,7 +556,7 @@ TEST_F(PollScenario, APendingResponseStopsPollingThenReadsFaultsAndVolts)
 // the link's disable.
 TEST_F(PollScenario, PollingStopsByTheBoxALostBoardNoBoardAndTheLink)
 {
-    start(true, 2, 0);
+    start(true, 2, 1);
     poller.options[PollAction::ScanAll] = true;
     poller.options[PollAction::ReadVolts] = true;
     poller.setPollingOn(false);
@@ -545,10 +568,18 @@ TEST_F(PollScenario, PollingStopsByTheBoxALostBoardNoBoardAndTheLink)
     board->faults.noAnswer = true;
     mark = transcript.mark();
     poller.Timer2_Timer();
-    EXPECT_TRUE(quietly({"lamp ledPolling yellow", "log cleared", "timer off",
-                         "chip 0 dev01 cat03 adr05 dat00 count 3",
-                         "chip 0 dev01 cat03 adr05 dat00 count 3", "polling off",
-                         "lamp ledPolling grey", kLost, "lamp ledPolling grey"}));
+    EXPECT_TRUE(
+        quietly({"lamp ledPolling yellow", "log cleared", "timer off",
+                 "chip 0 dev01 cat03 adr05 dat00 count 3", "chip 0 dev01 cat03 adr05 dat00 count 3",
+                 "polling off", "lamp ledPolling grey", kLost, "lamp ledPolling grey"}));
+    // Lost at the first buffer: the other type's is not tried.
+    poller.setPollingOn(true);
+    link.setUprPollingEnabled(true);
+    mark = transcript.mark();
+    poller.Timer2_Timer();
+    EXPECT_TRUE(SameSteps(steps(), {"lamp ledPolling yellow", "chip 0 buffer", "chip 0 buffer",
+                                    "polling off", "timer off", "lamp ledPolling grey", kLost,
+                                    "lamp ledPolling grey"}));
 
     board->faults.noAnswer = false;
     transport.EvbConnected = false;
