@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,8 +111,10 @@ std::string Colour(int colour)
         return "red";
     case kLampGreen:
         return "green";
-    default:
+    case kLampYellow:
         return "yellow";
+    default:
+        return Hex2(colour);
     }
 }
 
