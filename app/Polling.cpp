@@ -150,7 +150,10 @@ void Poller::chkEnablePolling_Click(bool ticked)
         link_.setUprPollingEnabled(boxes.upr);
         if (boxes.startPoll)
             RunStartSequence(2, 3);
-        setTimerRunning(true);
+        // A board lost in the sequence has unticked the box and told the
+        // user that polling is terminated: the timer stays off.
+        if (pollingOn_)
+            setTimerRunning(true);
     });
 }
 

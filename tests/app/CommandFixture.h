@@ -26,8 +26,9 @@ struct CommandFixture : LinkFixture {
     int relayouts = 0;
     std::vector<int> selectedTabs;
 
-    // The main window played by the fields above; a test may put its own
-    // step in place of the chart sample or of the tab selection.
+    // The main window played by the fields above, its steps also in the
+    // transcript; a test may put its own step in place of the chart sample
+    // or of the tab selection.
     struct RecordedCommandView final : CommandView {
         CommandFixture& b;
         explicit RecordedCommandView(CommandFixture& fixture) : b(fixture) {}
@@ -40,14 +41,20 @@ struct CommandFixture : LinkFixture {
                 addChartSampleStep();
             else
                 ++b.chartSamples;
+            b.transcript.add("view chart sample");
         }
-        void relayoutTab() override { ++b.relayouts; }
+        void relayoutTab() override
+        {
+            ++b.relayouts;
+            b.transcript.add("view relayout");
+        }
         void selectTab(int position) override
         {
             if (selectTabStep)
                 selectTabStep(position);
             else
                 b.selectedTabs.push_back(position);
+            b.transcript.add("view tab " + std::to_string(position));
         }
     } commandView{*this};
 

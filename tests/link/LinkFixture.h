@@ -31,11 +31,16 @@ struct LinkFixture {
     Transcript transcript;
     board::HidTransport transport{transcript.usb(usb), t.services, boardUser};
     panel::ByteGrid grid;
-    // The pipe's own lines and its stops of polling go nowhere here: the
-    // link's tests follow the link's log and polling.
+    // The pipe's own lines go nowhere here, nor its stops of polling unless
+    // a test wires them: the link's tests follow the link's log and polling.
     struct QuietPipeHost final : board::PipeHost {
+        std::function<void()> stopPollingStep;
         void logPipeLine(const std::string&) override {}
-        void stopPolling() override {}
+        void stopPolling() override
+        {
+            if (stopPollingStep)
+                stopPollingStep();
+        }
     } pipeHost;
     board::ChipPipe pipe{transport, pipeHost};
     panel::PipeView pipeView{pipe, grid};
