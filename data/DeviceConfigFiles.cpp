@@ -1,5 +1,6 @@
 #include "data/DeviceConfigFiles.h"
 
+#include "board/ChipPipe.h"
 #include "core/AppInfo.h"
 #include "core/Hex.h"
 #include "core/UnexpectedError.h"
@@ -284,10 +285,11 @@ DeviceConfigFiles::DeviceConfigFiles(link::ChipLink& link, DataLogging& logging,
 int DeviceConfigFiles::ApplyConfig(const std::vector<ConfigWrite>& writes)
 {
     int taken = 0;
+    // A board lost part-way has been reported once; each remaining line would
+    // be sent to it again and report the loss in a box of its own.
+    const board::PipeLossWatch watch(link_.pipe());
     for (const ConfigWrite& w : writes) {
-        // A board lost part-way has been reported once; the remaining lines
-        // would each only repeat that it is not connected.
-        if (!link_.EvbConnected())
+        if (watch.lost() || !link_.EvbConnected())
             break;
         const int reg = link::RegisterIndex(w.cat, w.adr);
         if (link_.definitions.kind(w.type, reg) != link::KindReadWrite)
@@ -365,9 +367,10 @@ std::string DeviceConfigFiles::load(const char* operation)
         // otherwise, saved for other parts) must not pass for loaded.
         if (parse.writes.empty())
             return nothingLoaded("no line is a register write for " + fittedParts() + ".");
+        const board::PipeLossWatch watch(link_.pipe());
         if (ApplyConfig(parse.writes) == 0) {
             // A board lost on the way has been reported already.
-            if (!link_.EvbConnected())
+            if (watch.lost() || !link_.EvbConnected())
                 return {};
             return nothingLoaded("no device took any of the file's " +
                                  std::to_string(parse.writes.size()) +

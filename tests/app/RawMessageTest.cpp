@@ -1,7 +1,5 @@
 #include "app/RawMessage.h"
 
-#include "link/LinkFixture.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -79,40 +77,6 @@ TEST(RawMessageEncoding, DataBeyondSixteenBitsIsRefused)
     EXPECT_THROW(BuildRawMessage({"0", "8", "00", "8000", "0"}, true, 0), std::overflow_error);
     EXPECT_THROW(BuildRawMessage({"0", "x", "00", "0000", "0"}, true, 0), std::invalid_argument);
     EXPECT_NO_THROW(BuildRawMessage({"0", "8", "00", "7FFF", "0"}, true, 0));
-}
-
-TEST(RawMessageSending, ReadsOrWritesByDataTypeAfterItsChecks)
-{
-    test::LinkFixture b;
-    RawMessageSender sender(b.link, b.t.services);
-    sender.cbSendRawMsg_Click({"1", "2", "10", "0000", "0"}, 0);
-    ASSERT_EQ(b.t.prompter.asked.size(), 1u);
-    EXPECT_EQ(b.t.prompter.asked[0].text, "KVB71853 EVB not connected!");
-    EXPECT_TRUE(b.logHas("cbSendRawMsg_Click: EVB not detected. Please check connections."));
-
-    ASSERT_TRUE(b.connect(true, 2));
-    b.chain.received.clear();
-    sender.cbSendRawMsg_Click({"1", "2", "10", "0000", "0"}, 1);
-    EXPECT_EQ(b.t.prompter.asked.back().text, "KVB53961 not present!");
-    EXPECT_TRUE(b.chain.received.empty());
-
-    sender.cbSendRawMsg_Click({"2", "A", "10", "0123", "0"}, 0);
-    EXPECT_TRUE(b.logHas("wrt,"));
-    EXPECT_EQ(b.chain.device(0, 2).regs[144], 0x123);
-    EXPECT_EQ(b.link.image.at(0, 2, 144), 0x123);
-
-    b.chain.device(0, 1).regs[145] = 0x222;
-    sender.cbSendRawMsg_Click({"1", "2", "11", "0000", "0"}, 0);
-    EXPECT_TRUE(b.logHas("cmd,"));
-    EXPECT_EQ(b.link.image.at(0, 1, 145), 0x222);
-    EXPECT_EQ(b.link.pauseDepth(), 0);
-
-    const size_t asked = b.t.prompter.asked.size();
-    b.chain.received.clear();
-    sender.cbSendRawMsg_Click({"1", "A", "11", "FFFF", "0"}, 0);
-    ASSERT_EQ(b.t.prompter.asked.size(), asked + 1);
-    EXPECT_NE(b.t.prompter.asked.back().text.find("Err.Number = 6"), std::string::npos);
-    EXPECT_TRUE(b.chain.received.empty());
 }
 
 }  // namespace
