@@ -127,7 +127,9 @@ const std::string kLost =
 
 class ConfigFileScenario : public LinkFixture, public ::testing::Test {
 protected:
-    std::string folder = ::testing::TempDir() + "config_scenario/";
+    // A folder of the test's own: ctest runs the tests side by side.
+    std::string folder = ::testing::TempDir() + "config_scenario_" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     data::DocumentsFolder documents;
     data::DataLogging logging{t.services, documents};
     data::DeviceConfigFiles files{link, logging, t.services, documents};
@@ -138,7 +140,11 @@ protected:
         std::filesystem::create_directories(folder);
         documents.pointAt(folder);
     }
-    ~ConfigFileScenario() override { transcript.onLine = nullptr; }
+    ~ConfigFileScenario() override
+    {
+        transcript.onLine = nullptr;
+        std::filesystem::remove_all(folder);
+    }
     void start() { mark_ = transcript.mark(); }
     Steps steps() const
     {

@@ -13,7 +13,9 @@ namespace {
 
 class DeviceConfigFilesTest : public LinkFixture, public ::testing::Test {
 protected:
-    std::string folder = ::testing::TempDir() + "config_files/";
+    // A folder of the test's own: ctest runs the tests side by side.
+    std::string folder = ::testing::TempDir() + "config_files_" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     data::DocumentsFolder documents;
     data::DataLogging logging{t.services, documents};
     BalanceStatusTable& banks = link.image.banks;
@@ -24,6 +26,7 @@ protected:
         std::filesystem::create_directories(folder);
         documents.pointAt(folder);
     }
+    ~DeviceConfigFilesTest() override { std::filesystem::remove_all(folder); }
 
     // Loads the program's register definitions (both part names included).
     void realDefinitions()
