@@ -99,8 +99,10 @@ void RegisterRowActions::runGroup(RowGroup group, const std::vector<int>& rows,
         }
     } guard(*this, group, running);
 
+    // A lost board has been told once; the next rows would only tell it again.
+    const board::PipeLossWatch watch(link_.pipe());
     for (int row : rows) {
-        if (services_.programEnd.ending())
+        if (services_.programEnd.ending() || watch.lost())
             return;
         (this->*press)(row);
         link_.TimerDelay(3);

@@ -104,6 +104,20 @@ TEST_F(RowActions, GroupReadReadsOnlyRegisterRowsWithItsButtonDisabled)
     EXPECT_EQ(enabling, (std::vector<std::pair<RowGroup, bool>>{{RowGroup::Read, false},
                                                                 {RowGroup::Read, true}}));
     EXPECT_FALSE(rowActions.groupRunning(RowGroup::Read));
+
+    // A board lost at the first row is told once, and the group ends there.
+    board->faults.noAnswer = true;
+    for (auto click : {&RegisterRowActions::cbReadRegs_Click, &RegisterRowActions::cbWriteRegs_Click}) {
+        const size_t mark = transcript.mark();
+        (rowActions.*click)();
+        const std::string first = click == &RegisterRowActions::cbReadRegs_Click
+                                      ? "chip 0 dev01 cat02 adr10 dat00"
+                                      : "chip 0 dev01 cat0A adr10 dat0000";
+        EXPECT_TRUE(test::SameSteps(
+            transcript.since(mark, {"chip", "box"}),
+            {first, first,
+             "box USB Communications lost, Disconnect and Reconnect, Polling Terminated"}));
+    }
 }
 
 TEST_F(RowActions, WithoutBoardEachWriteOfTheGroupComplains)
