@@ -107,7 +107,8 @@ TEST_F(RowActions, GroupReadReadsOnlyRegisterRowsWithItsButtonDisabled)
 
     // A board lost at the first row is told once, and the group ends there.
     board->faults.noAnswer = true;
-    for (auto click : {&RegisterRowActions::cbReadRegs_Click, &RegisterRowActions::cbWriteRegs_Click}) {
+    for (auto click :
+         {&RegisterRowActions::cbReadRegs_Click, &RegisterRowActions::cbWriteRegs_Click}) {
         const size_t mark = transcript.mark();
         (rowActions.*click)();
         const std::string first = click == &RegisterRowActions::cbReadRegs_Click
