@@ -7,6 +7,8 @@
 #include "app/BalanceFixture.h"
 #include "app/RawMessage.h"
 
+#include "support/HexBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,21 +18,15 @@
 namespace kvb::test {
 namespace {
 
-std::string Hex(int value, int digits)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
-}
 std::string Rd(int dev, int adr, int type = 0)
 {
-    return "chip " + std::to_string(type) + " dev" + Hex(dev, 2) + " cat02 adr" + Hex(adr, 2) +
+    return "chip " + std::to_string(type) + " dev" + HexDigits(dev, 2) + " cat02 adr" + HexDigits(adr, 2) +
            " dat00";
 }
 std::string Wr(int dev, int adr, int value, int type = 0)
 {
-    return "chip " + std::to_string(type) + " dev" + Hex(dev, 2) + " cat0A adr" + Hex(adr, 2) +
-           " dat" + Hex(value, 4);
+    return "chip " + std::to_string(type) + " dev" + HexDigits(dev, 2) + " cat0A adr" + HexDigits(adr, 2) +
+           " dat" + HexDigits(value, 4);
 }
 const std::string kLost =
     "box USB Communications lost, Disconnect and Reconnect, Polling Terminated";

@@ -7,6 +7,8 @@
 #include "data/DeviceConfigFiles.h"
 #include "link/LinkFixture.h"
 
+#include "support/HexBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,16 +20,10 @@
 namespace kvb::test {
 namespace {
 
-std::string Hex(int value, int digits)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
-}
 std::string Line(const std::string& part, int d, const char* cat, int adr, int value)
 {
-    return "wrt," + part + ",dev0x" + Hex(d, 2) + ",cat" + cat + ",adr0x" + Hex(adr, 2) + ",dat0x" +
-           Hex(value, 4);
+    return "wrt," + part + ",dev0x" + HexDigits(d, 2) + ",cat" + cat + ",adr0x" + HexDigits(adr, 2) + ",dat0x" +
+           HexDigits(value, 4);
 }
 // Values the image holds: distinct per type, device and register.
 int Value(int type, int d, int reg)
@@ -292,10 +288,10 @@ TEST_F(ConfigFileScenario, AllLinesAndSkippedLines)
     EXPECT_EQ(load(path), path);
     Steps want;
     for (int d = 1; d <= 13; ++d)
-        want.push_back("chip 0 dev" + Hex(d, 2) + " cat0A adr10 dat0123");
+        want.push_back("chip 0 dev" + HexDigits(d, 2) + " cat0A adr10 dat0123");
     want.push_back("chip 0 dev06 cat0A adr11 dat0005");
     for (int d = 1; d <= 14; ++d)
-        want.push_back("chip 1 dev" + Hex(d, 2) + " cat0A adr16 dat0ABC");
+        want.push_back("chip 1 dev" + HexDigits(d, 2) + " cat0A adr16 dat0ABC");
     EXPECT_TRUE(SameSteps(steps(), want));
 
     // A line that cannot be sent stops the load before anything is written.

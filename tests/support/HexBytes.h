@@ -1,6 +1,6 @@
 #pragma once
-// Bytes as the tests write them out: two upper-case hexadecimal digits
-// each, one blank between ("22 10 0C").
+// Bytes and values as the tests write them out: two upper-case hexadecimal
+// digits a byte, one blank between ("22 10 0C").
 
 #include <cstdint>
 #include <iomanip>
@@ -9,6 +9,14 @@
 #include <vector>
 
 namespace kvb::test {
+
+// A value as `digits` upper-case hexadecimal digits, zero-padded ("0ABC").
+inline std::string HexDigits(int value, int digits)
+{
+    std::ostringstream out;
+    out << std::uppercase << std::hex << std::setw(digits) << std::setfill('0') << value;
+    return out.str();
+}
 
 inline std::string HexBytes(const std::vector<uint8_t>& bytes)
 {

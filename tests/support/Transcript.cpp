@@ -1,5 +1,7 @@
 #include "support/Transcript.h"
 
+#include "support/HexBytes.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -8,12 +10,6 @@ namespace kvb::test {
 
 namespace {
 
-std::string Hex(int value, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
-}
 
 // Report byte 3 counts the select byte and the bytes clocked out after it.
 std::string Count(int count, int expected)
@@ -28,16 +24,16 @@ std::string DaisyFrame(std::span<const uint8_t> r)
     const bool fourBytes = select & 0x80;
     const auto f = r.subspan(5, fourBytes ? 4 : 3);
     const int cat = f[0] & 0x0F;
-    std::string line = "chip " + std::to_string(type) + " dev" + Hex(f[0] >> 4, 2) + " cat" +
-                       Hex(cat, 2) + " adr" + Hex(f[1] >> 2, 2);
+    std::string line = "chip " + std::to_string(type) + " dev" + HexDigits(f[0] >> 4, 2) + " cat" +
+                       HexDigits(cat, 2) + " adr" + HexDigits(f[1] >> 2, 2);
     if (fourBytes)
-        line += " dat" + Hex((f[1] & 3) << 12 | f[2] << 4 | f[3] >> 4, 4);
+        line += " dat" + HexDigits((f[1] & 3) << 12 | f[2] << 4 | f[3] >> 4, 4);
     else
-        line += " dat" + Hex((f[1] & 3) << 4 | f[2] >> 4, 2);
+        line += " dat" + HexDigits((f[1] & 3) << 4 | f[2] >> 4, 2);
     if ((f.back() & 0x0F) != Crc4(f))
         line += " badcrc";
     if (select != (type << 6 | ((cat & 8) ? 0x80 : 0)))
-        line += " select " + Hex(select, 2);
+        line += " select " + HexDigits(select, 2);
     return line + Count(r[3], static_cast<int>(f.size()) + 1);
 }
 
@@ -49,16 +45,16 @@ std::string SingleFrame(std::span<const uint8_t> r)
     const bool write = cat & 8;
     const int adr = (r[5] & 0x0F) << 2 | r[6] >> 6;
     const int length = write ? 3 : 2;
-    std::string line = "chip " + std::to_string(type) + " cat" + Hex(cat, 2) + " adr" + Hex(adr, 2);
-    line += write ? " dat" + Hex((r[6] & 0x3F) << 8 | r[7], 4) : " dat" + Hex(r[6] & 0x3F, 2);
+    std::string line = "chip " + std::to_string(type) + " cat" + HexDigits(cat, 2) + " adr" + HexDigits(adr, 2);
+    line += write ? " dat" + HexDigits((r[6] & 0x3F) << 8 | r[7], 4) : " dat" + HexDigits(r[6] & 0x3F, 2);
     const int count = r[3];
     if (count > length + 1) {
         line += " +";
         for (int i = length; i < count - 1 && 5 + i < 64; ++i)
-            line += (i > length ? " " : "") + Hex(r[5 + static_cast<size_t>(i)], 2);
+            line += (i > length ? " " : "") + HexDigits(r[5 + static_cast<size_t>(i)], 2);
     }
     if (select != (type << 6))
-        line += " select " + Hex(select, 2);
+        line += " select " + HexDigits(select, 2);
     return count < length + 1 ? line + Count(count, length + 1) : line;
 }
 
@@ -113,7 +109,7 @@ std::string DescribeRequest(std::span<const uint8_t> r)
         const int type = code - 0x17;
         std::string line = "chip " + std::to_string(type) + " buffer";
         if (r[4] != (0x30 | type << 6))
-            line += " select " + Hex(r[4], 2);
+            line += " select " + HexDigits(r[4], 2);
         return line + Count(r[3], 1);
     }
     int length = PayloadLength(r);
@@ -123,9 +119,9 @@ std::string DescribeRequest(std::span<const uint8_t> r)
             if (r[i] != 0)
                 length = static_cast<int>(i) - 2;
     }
-    std::string line = "board " + Hex(code, 2) + " " + Hex(r[2], 2);
+    std::string line = "board " + HexDigits(code, 2) + " " + HexDigits(r[2], 2);
     for (size_t i = 3; i < std::min(r.size(), static_cast<size_t>(length) + 3); ++i)
-        line += " " + Hex(r[i], 2);
+        line += " " + HexDigits(r[i], 2);
     return line;
 }
 
