@@ -10,7 +10,6 @@ namespace kvb::test {
 
 namespace {
 
-
 // Report byte 3 counts the select byte and the bytes clocked out after it.
 std::string Count(int count, int expected)
 {
@@ -45,8 +44,10 @@ std::string SingleFrame(std::span<const uint8_t> r)
     const bool write = cat & 8;
     const int adr = (r[5] & 0x0F) << 2 | r[6] >> 6;
     const int length = write ? 3 : 2;
-    std::string line = "chip " + std::to_string(type) + " cat" + HexDigits(cat, 2) + " adr" + HexDigits(adr, 2);
-    line += write ? " dat" + HexDigits((r[6] & 0x3F) << 8 | r[7], 4) : " dat" + HexDigits(r[6] & 0x3F, 2);
+    std::string line =
+        "chip " + std::to_string(type) + " cat" + HexDigits(cat, 2) + " adr" + HexDigits(adr, 2);
+    line += write ? " dat" + HexDigits((r[6] & 0x3F) << 8 | r[7], 4)
+                  : " dat" + HexDigits(r[6] & 0x3F, 2);
     const int count = r[3];
     if (count > length + 1) {
         line += " +";
