@@ -33,8 +33,10 @@ T* Named(QWidget* parent, const QString& name, Args&&... args)
     return w;
 }
 
-
-inline QString qs(const std::string& text) { return QString::fromStdString(text); }
+inline QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 inline QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text)
 {
@@ -66,12 +68,13 @@ protected:
         QPainter painter(this);
         const QRect room = contentsRect();
         const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
-        style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(),
-                              isEnabled(), shown, foregroundRole());
+        style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(),
+                              shown, foregroundRole());
     }
 };
 
-inline QLineEdit* makeEdit(QWidget* parent, const QString& name, const QString& text, int width = 40)
+inline QLineEdit* makeEdit(QWidget* parent, const QString& name, const QString& text,
+                           int width = 40)
 {
     auto* edit = Named<QLineEdit>(parent, name, text);
     edit->setFixedWidth(width);
@@ -79,7 +82,7 @@ inline QLineEdit* makeEdit(QWidget* parent, const QString& name, const QString& 
 }
 
 inline QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption,
-                        std::function<void()> onClick)
+                               std::function<void()> onClick)
 {
     auto* button = Named<QPushButton>(parent, name, caption);
     QObject::connect(button, &QPushButton::clicked, parent, [onClick] { onClick(); });
@@ -87,7 +90,7 @@ inline QPushButton* makeButton(QWidget* parent, const QString& name, const QStri
 }
 
 inline QCheckBox* makeCheck(QWidget* parent, const QString& name, const QString& caption,
-                     std::function<void(bool)> onClick)
+                            std::function<void(bool)> onClick)
 {
     auto* box = Named<QCheckBox>(parent, name, caption);
     QObject::connect(box, &QCheckBox::clicked, parent, [onClick](bool on) { onClick(on); });
@@ -167,53 +170,47 @@ inline void setCheck(QCheckBox* box, bool on)
     }
 }
 
-// Runs a function when the watched widget is clicked.
-class ClickFilter : public QObject {
+// Sees every event of the widget it watches and lets it go on.
+class EventHook : public QObject {
 public:
-    ClickFilter(QObject* parent, std::function<void()> onClick)
-        : QObject(parent), onClick_(std::move(onClick))
+    EventHook(QWidget* watched, std::function<void(QEvent*)> seen)
+        : QObject(watched), seen_(std::move(seen))
     {
+        watched->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease)
-            onClick_();
+        seen_(event);
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> onClick_;
+    std::function<void(QEvent*)> seen_;
 };
+
+// Runs a function when the widget is clicked.
+inline void onClick(QWidget* widget, std::function<void()> clicked)
+{
+    new EventHook(widget, [clicked = std::move(clicked)](QEvent* event) {
+        if (event->type() == QEvent::MouseButtonRelease)
+            clicked();
+    });
+}
 
 // Runs a function when the box loses the focus to another control: not
 // for Return, not while its own context menu is open, and not when only its
 // window goes to the background.
 inline void onLostFocus(QWidget* box, std::function<void()> lost)
 {
-    class LostFocusFilter : public QObject {
-    public:
-        LostFocusFilter(QObject* parent, std::function<void()> lost)
-            : QObject(parent), lost_(std::move(lost))
-        {
-        }
-
-    protected:
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::FocusOut) {
-                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-                if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-                    lost_();
-            }
-            return QObject::eventFilter(watched, event);
-        }
-
-    private:
-        std::function<void()> lost_;
-    };
-    box->installEventFilter(new LostFocusFilter(box, std::move(lost)));
+    new EventHook(box, [lost = std::move(lost)](QEvent* event) {
+        if (event->type() != QEvent::FocusOut)
+            return;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            lost();
+    });
 }
 
 }  // namespace kvb::ui

@@ -302,8 +302,7 @@ QWidget* FrmMainF340::buildSfrListFrame(QWidget* parent)
         bindText(txtPBuf_[i], sfr.rows[i].written);
         txtPBufRd_[i] = makeEdit(list, ElementName<QString>("txtPBufRd", i), "00", 36);
         showReadOnly(txtPBufRd_[i]);
-        txtPBufRd_[i]->installEventFilter(
-            new ClickFilter(txtPBufRd_[i], [this, i] { panel_.sfr.readRow(i); }));
+        onClick(txtPBufRd_[i], [this, i] { panel_.sfr.readRow(i); });
         ShpSKFRd_[i] = makeLamp(list, ElementName<QString>("ShpSKFRd", i));
         l->addWidget(txtPBuf_[i], i + 1, 1);
         l->addWidget(txtPBufRd_[i], i + 1, 2);

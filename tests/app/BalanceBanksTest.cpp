@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <optional>
+
+#include "support/HexBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +38,10 @@ protected:
         return false;
     }
 
-    static std::string hex(int value, int digits)
-    {
-        char text[8];
-        std::snprintf(text, sizeof text, "%0*X", digits, value);
-        return text;
-    }
     // The raw sender's write of page-2 address `adr` to device `dev`.
     void send(int dev, const char* adr, int dat)
     {
-        sender.cbSendRawMsg_Click({hex(dev, 1), "A", adr, hex(dat, 4), "0"}, 0);
+        sender.cbSendRawMsg_Click({HexDigits(dev, 1), "A", adr, HexDigits(dat, 4), "0"}, 0);
     }
     static int pointerTo(int bank) { return 0x0201 | bank * 32; }
 
@@ -70,8 +65,8 @@ protected:
                 }
                 const std::optional<int>& v =
                     want[static_cast<size_t>(d)][static_cast<size_t>(bank)];
-                ASSERT_EQ(*it, v ? "wrt,KVB71853,dev0x" + hex(d, 2) + ",cat0x0A,adr0x14,dat0x" +
-                                       hex(*v, 4)
+                ASSERT_EQ(*it, v ? "wrt,KVB71853,dev0x" + HexDigits(d, 2) + ",cat0x0A,adr0x14,dat0x" +
+                                       HexDigits(*v, 4)
                                  : "53960 Balance Status bank " + std::to_string(bank) +
                                        " not read - not saved")
                     << step << ", device " << d << ", bank " << bank;
@@ -235,7 +230,7 @@ TEST_F(BalanceBanksTest, AWriteNoAnswerConfirmsForgetsThePointerOrTheBank)
             return *(it + 1);
         };
         send(d, "10", 0x0123);
-        EXPECT_EQ(limitLine(), "wrt,KVB71853,dev0x" + hex(d, 2) + ",cat0x0A,adr0x10,dat0x0123");
+        EXPECT_EQ(limitLine(), "wrt,KVB71853,dev0x" + HexDigits(d, 2) + ",cat0x0A,adr0x10,dat0x0123");
         chain.faults.corruptCrc = 1;
         send(d, "10", 0x0456);
         EXPECT_EQ(limitLine(), "53960 register adr0x10 not read or written - not saved") << d;

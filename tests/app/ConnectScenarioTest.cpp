@@ -7,9 +7,10 @@
 #include "app/ConnectionFixture.h"
 #include "sim/SimGpibBus.h"
 
+#include "support/HexBytes.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <span>
@@ -26,13 +27,6 @@ using namespace kvb::test;
 std::string Chip(int type, const std::string& fields)
 {
     return "chip " + std::to_string(type) + " " + fields;
-}
-
-std::string Hex2(int n)
-{
-    char text[4];
-    std::snprintf(text, sizeof text, "%02X", n);
-    return text;
 }
 
 // The board search and the single-device set-up, then the mode line (the
@@ -71,7 +65,7 @@ Steps Number(int type, const std::string& name, int from, int to)
     for (int n = from; n <= to; ++n)
         s = s + Steps{kIdentifyLog + "Sending Identify Device " + std::to_string(n) +
                           " command to " + name,
-                      Chip(type, "dev00 cat03 adr09 dat" + Hex2(n))};
+                      Chip(type, "dev00 cat03 adr09 dat" + HexDigits(n, 2))};
     return s;
 }
 

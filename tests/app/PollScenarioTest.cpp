@@ -5,9 +5,10 @@
 
 #include "app/TickFixture.h"
 
+#include "support/HexBytes.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,6 @@ using namespace kvb::test;
 
 // --- Expected steps ---------------------------------------------------------
 
-std::string Hex2(int n)
-{
-    char text[12];
-    std::snprintf(text, sizeof text, "%02X", n);
-    return text;
-}
-
 std::string Part(int type)
 {
     return type == 0 ? "KVB71853" : "KVB53961";
@@ -34,11 +28,11 @@ std::string Part(int type)
 // carries no device); a scan goes one byte short.
 Steps Cmd(int type, int dev, int cat, int adr, bool scan = false)
 {
-    const std::string d = dev ? ",dev0x" + Hex2(dev) : "";
-    const std::string frame = dev ? " dev" + Hex2(dev) : "";
-    return {"log cmd," + Part(type) + d + ",cat0x" + Hex2(cat) + ",adr0x" + Hex2(adr) +
+    const std::string d = dev ? ",dev0x" + HexDigits(dev, 2) : "";
+    const std::string frame = dev ? " dev" + HexDigits(dev, 2) : "";
+    return {"log cmd," + Part(type) + d + ",cat0x" + HexDigits(cat, 2) + ",adr0x" + HexDigits(adr, 2) +
                 ",dat0x0000",
-            "chip " + std::to_string(type) + frame + " cat" + Hex2(cat) + " adr" + Hex2(adr) +
+            "chip " + std::to_string(type) + frame + " cat" + HexDigits(cat, 2) + " adr" + HexDigits(adr, 2) +
                 " dat00" + (scan ? (dev ? " count 3" : " count 2") : "")};
 }
 
@@ -61,16 +55,16 @@ Steps Paused(const Steps& s)
 // A write of 0 to fault register 128 + adr, and its echo on the chain.
 Steps Write(int type, int dev, int adr)
 {
-    const std::string d = dev ? ",dev0x" + Hex2(dev) : "";
-    const std::string frame = dev ? " dev" + Hex2(dev) : "";
-    return {"log wrt," + Part(type) + d + ",cat0x0A,adr0x" + Hex2(adr) + ",dat0x0000",
-            "chip " + std::to_string(type) + frame + " cat0A adr" + Hex2(adr) + " dat0000" +
+    const std::string d = dev ? ",dev0x" + HexDigits(dev, 2) : "";
+    const std::string frame = dev ? " dev" + HexDigits(dev, 2) : "";
+    return {"log wrt," + Part(type) + d + ",cat0x0A,adr0x" + HexDigits(adr, 2) + ",dat0x0000",
+            "chip " + std::to_string(type) + frame + " cat0A adr" + HexDigits(adr, 2) + " dat0000" +
                 (dev ? "" : " +00 00")};
 }
 Steps Cleared(int type, int dev, int adr)
 {
-    return Write(type, dev, adr) + Steps{"log rcv," + Part(type) + ",dev0x" + Hex2(dev) +
-                                         ",cat0x0A,adr0x" + Hex2(adr) + ",dat0x0000"};
+    return Write(type, dev, adr) + Steps{"log rcv," + Part(type) + ",dev0x" + HexDigits(dev, 2) +
+                                         ",cat0x0A,adr0x" + HexDigits(adr, 2) + ",dat0x0000"};
 }
 
 // Clear All Faults: every device of a type cleared of one register before
@@ -114,7 +108,7 @@ std::string Colour(int colour)
     case kLampYellow:
         return "yellow";
     default:
-        return Hex2(colour);
+        return HexDigits(colour, 2);
     }
 }
 

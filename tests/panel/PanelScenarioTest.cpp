@@ -4,9 +4,9 @@
 // a Retry or a Cancel.
 
 #include "panel/PanelFixture.h"
+#include "support/HexBytes.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 
 using namespace kvb;
@@ -15,17 +15,10 @@ using namespace kvb::test;
 
 namespace {
 
-std::string Hex2(int n)
-{
-    char text[4];
-    std::snprintf(text, sizeof text, "%02X", n);
-    return text;
-}
-
 // A special-function register written, then read back.
 Steps Wr(const std::string& adr, int value)
 {
-    return {"board 12 00 " + adr + " " + Hex2(value), "board 12 01 " + adr};
+    return {"board 12 00 " + adr + " " + HexDigits(value, 2), "board 12 01 " + adr};
 }
 
 const std::string kCheck = "box Please check USB connection.\ncheckStatus";

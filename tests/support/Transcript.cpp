@@ -3,7 +3,6 @@
 #include "support/HexBytes.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 
 namespace kvb::test {

@@ -131,10 +131,7 @@ TEST_F(BoardPanelWindow, BoxesWithOnlyAKeyFilterIgnoreTheEditKeys)
                   Box{"txtSFRAddress", &context->panel.sfr.address},
                   Box{"txtPBuf_0", &context->panel.sfr.rows[0].written}}) {
         auto* box = find<QLineEdit>(b.name);
-        auto* tabs = find<QTabWidget>("SSTab1");
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->widget(i)->isAncestorOf(box))
-                tabs->setCurrentIndex(i);
+        showTabOf(box);
         window->show();
         QApplication::setActiveWindow(window.get());
         box->setFocus();
@@ -189,10 +186,7 @@ TEST_F(BoardPanelWindow, CountBoxesClampOnLosingTheFocusOnly)
           Box{"txtNumToRead", &context->grid.numToRead, counts},
           Box{"txtNumToWrite", &context->grid.numToWrite, counts}}) {
         auto* box = find<QLineEdit>(b.name);
-        auto* tabs = find<QTabWidget>("SSTab1");
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->widget(i)->isAncestorOf(box))
-                tabs->setCurrentIndex(i);
+        showTabOf(box);
         window->show();
         window->activateWindow();
         test::RunEventLoopUntilIdle();

@@ -8,6 +8,7 @@
 #include "support/TestServices.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QKeyEvent>
 #include <QString>
 
@@ -34,6 +35,15 @@ protected:
         W* widget = window->findChild<W*>(name);
         EXPECT_NE(widget, nullptr) << name.toStdString();
         return widget;
+    }
+
+    // Makes current the panel tab that holds the widget.
+    void showTabOf(QWidget* widget)
+    {
+        auto* tabs = find<QTabWidget>("SSTab1");
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(widget))
+                tabs->setCurrentIndex(i);
     }
 
     static void type(QWidget* box, int key, const QString& text, Qt::KeyboardModifiers mods = {})
