@@ -7,6 +7,21 @@
 
 namespace kvb::link {
 
+namespace {
+
+// The daisy-chain devices a message to `dev` reaches: address 15 every chain
+// position, any other address only the device of that number (no numbered
+// chip answers to 0, the identify address: only its own image entry).
+struct Reached {
+    int first, last;
+};
+Reached DevicesReached(int dev)
+{
+    return dev == kBroadcastDevice ? Reached{1, kLastChainDevice} : Reached{dev, dev};
+}
+
+}  // namespace
+
 std::string ChipLink::requestLine(const std::string& prefix, const ChipMessage& m,
                                   int dataWidth) const
 {
@@ -126,20 +141,15 @@ void ChipLink::forgetWhatACommandChanged(const ChipMessage& m)
         image.forgetValue(type, 1, kBalanceSetupRegister);
         return;
     }
-    const bool all = m.dev == kBroadcastDevice;
-    for (int d = all ? 1 : m.dev; d <= (all ? kLastChainDevice : m.dev); ++d)
+    const Reached reached = DevicesReached(m.dev);
+    for (int d = reached.first; d <= reached.last; ++d)
         image.forgetValue(type, d, kBalanceSetupRegister);
 }
 
 void ChipLink::takeWriteAnswers(int type, int dev, int reg)
 {
-    // Address 15 reaches every chain position, any other address only the
-    // device of that number (no numbered chip answers to 0, the identify
-    // address: only its own image entry is settled).
-    const bool all = dev == kBroadcastDevice;
-    const int first = all ? 1 : dev;
-    const int last = all ? kLastChainDevice : dev;
-    for (int d = first; d <= last; ++d) {
+    const Reached reached = DevicesReached(dev);
+    for (int d = reached.first; d <= reached.last; ++d) {
         const DeviceAnswer& said = requestAnswers_[static_cast<size_t>(d)];
         if (said.value)
             image.storeWritten(type, d, reg, *said.value);
